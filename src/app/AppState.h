@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// The detected Robocopy build, held as its build number.
+enum class RobocopyVersion : int { Unknown = 0, XP010 = 10, XP026 = 26, XP027 = 27 };
+
+// The program-wide run-time state; never saved.
+struct AppState {
+    bool AutoMode = false;
+    QString AppTitle = QStringLiteral("Tralvisync");
+    QString VersionText;
+    QString ProjectFile;
+    bool Modified = false;
+    bool Loading = false;
+    enum RobocopyVersion RobocopyVersion = ::RobocopyVersion::Unknown;
+    bool Running = false;
+    bool CancelRequested = false;
+    bool RobocopyFailed = false;
+    int RobocopyExitCode = 0;
+    QString ReportLogPath;
+    QString ReportZipPath;
+    int ExitStatus = 0;
+    // The failure values that occurred in the current job, ORed. A sum above
+    // 255 does not fit an 8-bit process exit code; these bits stand in then.
+    int ExitStatusBits = 0;
+    bool DebugLogging = false;
+    bool MailFinished = false;
+    bool MailSent = false;
+    qint64 MailSize = 0;
+    int FindPosition = 0;
+};
+
+AppState& appState();
+
+// Adds a failure value to ExitStatus and remembers that it occurred.
+void AddToExitStatus(int value);
+void ResetExitStatus();
+
+// The exit code the process ends with: ExitStatus while it fits the platform's
+// exit code, otherwise the OR of the failure values that occurred.
+int ProcessExitCode(const AppState& state);

@@ -1,0 +1,99 @@
+#include "app/CommandLine.h"
+
+#include "app/AppState.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectModel.h"
+#include "support/FrontEnd.h"
+#include "support/PathHelpers.h"
+#include "support/TextCodec.h"
+#include "support/TextCompare.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+struct PendingValues {
+    std::optional<QString> source, destination, reportLog, runLog, subject;
+};
+
+QString withoutQuotes(QString text)
+{
+    return text.remove(QLatin1Char('"'));
+}
+
+bool isAbsoluteProjectPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.contains(QLatin1String(":\\")) || path.contains(QLatin1String("\\\\"));
+#else
+    return path.startsWith(QLatin1Char('/'));
+#endif
+}
+
+void showRunLogIfPresent(const QString& fileName)
+{
+    QFile file(fileName);
+    if (QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly))
+        frontEnd().showRunLog(DecodeTextFile(file.readAll()));
+}
+
+void applyPendingValues(const PendingValues& pending)
+{
+    ProjectModel& model = projectModel();
+    auto nonEmpty = [](const std::optional<QString>& value) { return value && !value->isEmpty(); };
+    if (nonEmpty(pending.source))
+        model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) { s.CopySource = *pending.source; });
+    if (nonEmpty(pending.destination))
+        model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) { s.CopyDestination = *pending.destination; });
+    if (nonEmpty(pending.reportLog))
+        model.change(SettingKind::LogFile, [&](ProjectSettings& s) { s.RobocopyLogfile = *pending.reportLog; });
+    if (nonEmpty(pending.runLog)) {
+        model.change(SettingKind::LogFile, [&](ProjectSettings& s) { s.RobocopyOverAllLogfile = *pending.runLog; });
+        showRunLogIfPresent(*pending.runLog);
+    }
+    if (nonEmpty(pending.subject))
+        model.change(SettingKind::Mail, [&](ProjectSettings& s) { s.MailAccount.Subject = *pending.subject; });
+}
+}
+
+QString ResolveProjectArgument(const QString& value)
+{
+    const QString path = withoutQuotes(value);
+    return isAbsoluteProjectPath(path) ? path : ProgramDirectory() + path;
+}
+
+CommandLineResult ParseCommandLine(const QStringList& arguments)
+{
+    CommandLineResult result;
+    PendingValues pending;
+    for (const QString& argument : arguments) {
+        const QString value = TrimText(argument.mid(3));
+        const QString pendingValue = TrimText(withoutQuotes(value));
+        const QString upper = UpperAscii(argument);
+        auto has = [&](const char* text) { return upper.contains(QLatin1String(text)); };
+
+        if (has("/S:"))
+            pending.source = pendingValue;
+        if (has("/D:"))
+            pending.destination = pendingValue;
+        if (has("/L:"))
+            pending.reportLog = pendingValue;
+        if (has("/B:"))
+            pending.subject = pendingValue;
+        if (has("/R:"))
+            pending.runLog = pendingValue;
+        if (has("/P:")) {
+            const QString projectFile = ResolveProjectArgument(value);
+            if (QFileInfo(projectFile).isFile())
+                LoadProject(projectFile);
+        }
+        if (has("/AUTO"))
+            appState().AutoMode = true;
+        if (has("/RESETFORM"))
+            result.resetWindowPlacement = true;
+    }
+    applyPendingValues(pending);
+    return result;
+}

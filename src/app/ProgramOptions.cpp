@@ -1,0 +1,117 @@
+#include "app/ProgramOptions.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectModel.h"
+#include "robocopy/CopyCommand.h"
+#include "robocopy/SwitchBuilder.h"
+#include "robocopy/VersionInfo.h"
+#include "support/PathHelpers.h"
+#include "support/TextCompare.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+void printLine(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+}
+
+// An option that takes a file name as its next argument.
+bool takeValue(const QStringList& arguments, qsizetype& i, QString& target, QString& error)
+{
+    if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+        error = QStringLiteral("Die Option %1 erwartet einen Dateinamen.").arg(arguments[i]);
+        return false;
+    }
+    target = arguments[++i];
+    return true;
+}
+
+int printCommands()
+{
+    const ProjectSettings& settings = projectModel().settings();
+    projectModel().detectRobocopyVersion();
+    for (const DirPair& pass : JobPasses(settings)) {
+        const QString switches =
+            TrimText(BuildRobocopyParameters(settings, appState().RobocopyVersion));
+        printLine(stdout, CopyCommandLine(
+            settings.RobocopyPath, EffectiveSource(pass.Source),
+            EffectiveDestination(pass.Source, pass.Destination,
+                                 settings.RobocopyAddLastSourceSubDirToDestDir),
+            switches));
+    }
+    return 0;
+}
+
+int saveProject(const QString& fileName)
+{
+    if (SaveProject(fileName))
+        return 0;
+    printLine(stderr, QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
+    return 1;
+}
+}
+
+bool ProgramOptions::hasConsoleAction() const
+{
+    return help || version || printCommand || !saveProject.isEmpty()
+           || !exportRobocopyScript.isEmpty() || !exportSelfScript.isEmpty();
+}
+
+ProgramOptions ParseProgramOptions(const QStringList& arguments)
+{
+    ProgramOptions options;
+    for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(QLatin1String("--"))) {
+            options.classicArguments.append(argument);
+        } else if (argument == QLatin1String("--help")) {
+            options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.version = true;
+        } else if (argument == QLatin1String("--print-command")) {
+            options.printCommand = true;
+        } else if (argument == QLatin1String("--save-project")) {
+            takeValue(arguments, i, options.saveProject, options.error);
+        } else if (argument == QLatin1String("--export-robocopy-script")) {
+            takeValue(arguments, i, options.exportRobocopyScript, options.error);
+        } else if (argument == QLatin1String("--export-self-script")) {
+            takeValue(arguments, i, options.exportSelfScript, options.error);
+        } else {
+            options.error = QStringLiteral("Unbekannte Option \"%1\". Hilfe: tralvisync --help").arg(argument);
+        }
+    }
+    return options;
+}
+
+QString VersionLine()
+{
+    const QString fileVersion = ReadVersionInfoString(ProgramPath(), FileVersion);
+    return QStringLiteral("Tralvisync ")
+           + (fileVersion.isEmpty() ? QStringLiteral(TRALVISYNC_VERSION) : fileVersion);
+}
+
+int RunConsoleAction(const ProgramOptions& options)
+{
+    if (options.help) {
+        printLine(stdout, HelpText());
+        return 0;
+    }
+    if (options.version) {
+        printLine(stdout, VersionLine());
+        return 0;
+    }
+    StartWithoutWindow(options.classicArguments);
+    int status = 0;
+    if (options.printCommand)
+        status |= printCommands();
+    if (!options.saveProject.isEmpty())
+        status |= saveProject(options.saveProject);
+    return status;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The options for scripts and operators ("--help", "--print-command", ...).
+// They never open a window; everything else on the command line is the
+// program's classic switches (/P:, /S:, /AUTO, ...).
+struct ProgramOptions {
+    bool help = false;
+    bool version = false;
+    bool printCommand = false;
+    QString saveProject;
+    QString exportRobocopyScript;
+    QString exportSelfScript;
+    QStringList classicArguments;
+    QString error; // not empty: the options could not be read
+
+    bool hasConsoleAction() const;
+};
+
+ProgramOptions ParseProgramOptions(const QStringList& arguments);
+
+QString HelpText();
+QString VersionLine();
+
+// Runs the console action of the options after the normal start-up; returns
+// the process exit code.
+int RunConsoleAction(const ProgramOptions& options);

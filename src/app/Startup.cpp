@@ -1,0 +1,42 @@
+#include "app/Startup.h"
+
+#include "app/AppState.h"
+#include "app/ResetToDefaults.h"
+#include "project/ProjectModel.h"
+#include "run/Job.h"
+#include "support/ConsoleFrontEnd.h"
+#include "support/FrontEnd.h"
+#include "support/TextCompare.h"
+
+CommandLineResult StartWithoutWindow(const QStringList& classicArguments)
+{
+    ResetToDefaults();
+    const CommandLineResult result = ParseCommandLine(classicArguments);
+    projectModel().refreshParameterDisplay();
+    appState().Modified = false;
+    return result;
+}
+
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool AsksForAutoMode(const QStringList& classicArguments)
+{
+    for (const QString& argument : classicArguments)
+        if (UpperAscii(argument).contains(QLatin1String("/AUTO")))
+            return true;
+    return false;
+}
+
+int RunUnattendedOnConsole(const QStringList& classicArguments)
+{
+    ConsoleFrontEnd console;
+    setFrontEnd(&console);
+    StartWithoutWindow(classicArguments);
+    RunJob();
+    setFrontEnd(nullptr);
+    return ProcessExitCode(appState());
+}

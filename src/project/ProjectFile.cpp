@@ -1,0 +1,62 @@
+#include "project/ProjectFile.h"
+
+#include "app/AppState.h"
+#include "project/ProjectModel.h"
+#include "support/FileHelpers.h"
+#include "support/FrontEnd.h"
+#include "support/PathHelpers.h"
+#include "support/TextCodec.h"
+#include "support/TextCompare.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString DefaultRobocopyPath()
+{
+#ifdef Q_OS_WIN
+    const QString path = ProgramDirectory() + QStringLiteral("robocopy.exe");
+#else
+    const QString path = ProgramDirectory() + QStringLiteral("robocopy");
+#endif
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() ? path : QString();
+}
+
+QString DefaultReportLogPath()
+{
+    return AddTrailingBackslash(GetTempDirectory()) + ReportLogFileName;
+}
+
+bool LoadProject(const QString& fileName)
+{
+    AppState& state = appState();
+    ProjectModel& model = projectModel();
+    state.Loading = true;
+    state.ProjectFile = fileName;
+
+    model.replaceSettings(ReadProjectFile(fileName, model.settings()));
+    model.detectRobocopyVersion();
+    model.refreshParameterDisplay();
+    state.Loading = false;
+
+    const QString runLog = model.settings().RobocopyOverAllLogfile;
+    QFile runLogFile(runLog);
+    if (!runLog.isEmpty() && QFileInfo(runLog).isFile() && runLogFile.open(QIODevice::ReadOnly))
+        frontEnd().showRunLog(DecodeTextFile(runLogFile.readAll()));
+
+    model.refreshParameterDisplay();
+    state.Modified = false;
+    return true;
+}
+
+bool SaveProject(const QString& fileName)
+{
+    AppState& state = appState();
+    ProjectModel& model = projectModel();
+    model.detectRobocopyVersion();
+    const bool written = WriteProjectFile(fileName, model.settings());
+    state.Modified = false;
+    state.ProjectFile = fileName;
+    Q_EMIT model.captionChanged(model.windowCaption());
+    return written;
+}

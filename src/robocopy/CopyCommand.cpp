@@ -1,0 +1,48 @@
+#include "robocopy/CopyCommand.h"
+
+#include "support/PathHelpers.h"
+#include "support/TextCompare.h"
+
+namespace {
+QString withoutTrailingSeparator(const QString& path)
+{
+    const QString result = RemoveTrailingBackslash(path);
+#ifndef Q_OS_WIN
+    if (result.isEmpty() && !path.isEmpty())
+        return path;
+#endif
+    return result;
+}
+}
+
+QString EffectiveSource(const QString& source)
+{
+    return withoutTrailingSeparator(source);
+}
+
+QString EffectiveDestination(const QString& source, const QString& destination,
+                             bool addLastSourceSubDir)
+{
+    const QString subDirectory =
+        addLastSourceSubDir ? RemoveLeadingBackslash(LastPathComponent(source)) : QString();
+    return withoutTrailingSeparator(AddTrailingBackslash(destination) + subDirectory);
+}
+
+QList<DirPair> JobPasses(const ProjectSettings& settings)
+{
+    if (settings.DirPairs.isEmpty())
+        return {{TrimText(settings.CopySource), TrimText(settings.CopyDestination)}};
+    QList<DirPair> passes;
+    for (const DirPair& pair : settings.DirPairs)
+        passes.append({TrimText(pair.Source), TrimText(pair.Destination)});
+    return passes;
+}
+
+QString CopyCommandLine(const QString& robocopyPath, const QString& effectiveSource,
+                        const QString& effectiveDestination, const QString& trimmedSwitches)
+{
+    const QChar quote = QLatin1Char('"');
+    return quote + robocopyPath + quote + QLatin1Char(' ') + quote + effectiveSource + quote
+           + QLatin1Char(' ') + quote + effectiveDestination + quote + QLatin1Char(' ')
+           + trimmedSwitches;
+}

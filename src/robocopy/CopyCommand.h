@@ -1,0 +1,22 @@
+#pragma once
+
+#include "project/ProjectSettings.h"
+
+#include <QList>
+#include <QString>
+
+// The source as the copy tool gets it: without a trailing separator. On POSIX
+// the root "/" stays "/", since an empty path would name nothing.
+QString EffectiveSource(const QString& source);
+// The destination, with the source's last directory name appended when
+// `addLastSourceSubDir` is set, without a trailing separator.
+QString EffectiveDestination(const QString& source, const QString& destination,
+                             bool addLastSourceSubDir);
+
+// The pairs a job runs, trimmed: every DirPair in order, or the single
+// source and destination when the list is empty.
+QList<DirPair> JobPasses(const ProjectSettings& settings);
+
+// "<path>" "<source>" "<destination>" <switches>: the command line of one pass.
+QString CopyCommandLine(const QString& robocopyPath, const QString& effectiveSource,
+                        const QString& effectiveDestination, const QString& trimmedSwitches);

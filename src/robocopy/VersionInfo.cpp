@@ -1,0 +1,6 @@
+#include "robocopy/VersionInfo.h"
+
+QString ReadVersionInfoString(const QString&, int)
+{
+    return QString();
+}

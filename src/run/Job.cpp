@@ -1,0 +1,9 @@
+#include "run/Job.h"
+
+#include "app/AppState.h"
+
+bool RunJob()
+{
+    ResetExitStatus();
+    return false;
+}

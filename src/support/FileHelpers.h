@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The directory for temporary files: TEMP, TMP (and on POSIX TMPDIR) when they
+// name an existing directory, else the system default, created if needed;
+// empty when none can be had. Returned as the environment gives it.
+QString GetTempDirectory();
+// A new, empty, uniquely named file "$KV….TMP" in the temporary directory;
+// the caller deletes it. Empty when no file could be created.
+QString CreateTempFileName();
+
+// Size of a file in bytes, 0 when it does not exist or cannot be read.
+qint64 FileSizeOf(const QString& fileName);
+// True when the file no longer exists afterwards; false for a missing file.
+bool DeleteFileWithRetry(const QString& fileName);
+// 0 when deleted, the system's error code when the delete failed, -1 when the
+// file does not exist or its permissions could not be cleared.
+int EraseFile(const QString& fileName);
+
+// Returns after `milliseconds`, processing the front end's events meanwhile.
+void DelayWithMessages(int milliseconds);

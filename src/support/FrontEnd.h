@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// Button identifiers of the question boxes, as the platform's message box
+// returns them.
+enum MessageBoxButtons { MB_YESNOCANCEL = 3, MB_YESNO = 4 };
+enum MessageBoxAnswer { IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// Everything a job needs of the window: the output view, the status line, the
+// progress bar, message boxes, the event loop, tabs and closing. The main
+// window implements it; the console front end stands in where there is no
+// display.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    virtual void appendOutputLine(const QString& line) = 0;
+    virtual void clearOutput() = 0;
+    virtual qsizetype outputLineCount() const = 0;
+    virtual QString outputLine(qsizetype index) const = 0;
+
+    virtual void setStatusText(const QString& text) = 0;
+    virtual void setProgress(int position) = 0;
+    virtual void processEvents() = 0;
+
+    // An OK box with the given caption.
+    virtual void showMessage(const QString& text, const QString& caption) = 0;
+    // A question box; returns IDYES, IDNO or IDCANCEL.
+    virtual int askQuestion(const QString& text, const QString& caption, int buttons) = 0;
+    // Opens a document or address with its default program; false on failure.
+    virtual bool openExternally(const QString& target) = 0;
+
+    virtual void showReportLogTab() = 0;
+    // Shows the file's content in the run-log view (empty text: clear it).
+    virtual void showRunLog(const QString& content) = 0;
+    virtual void bringToFront() = 0;
+    virtual void closeWindow() = 0;
+};
+
+FrontEnd& frontEnd();
+// The front end in use; nullptr returns to the console front end.
+void setFrontEnd(FrontEnd* frontEnd);

@@ -1,0 +1,176 @@
+#include "ui/MainWindow.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "project/ProjectModel.h"
+#include "run/Job.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+QPlainTextEdit* makeLogView(const QString& objectName)
+{
+    auto* view = new QPlainTextEdit;
+    view->setObjectName(objectName);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFont(QStringLiteral("Courier New")));
+    return view;
+}
+}
+
+MainWindow::MainWindow()
+    : m_tabs(new QTabWidget), m_parameterDisplay(new QLineEdit), m_robocopyPathLabel(new QLabel),
+      m_outputView(makeLogView(QStringLiteral("memoLog"))),
+      m_runLogView(makeLogView(QStringLiteral("memoRunlog"))), m_progressBar(new QProgressBar)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    resize(935, 650);
+
+    auto* settingsPage = new QWidget;
+    auto* form = new QFormLayout(settingsPage);
+    m_robocopyPathLabel->setObjectName(QStringLiteral("lbRobocopyPath"));
+    m_parameterDisplay->setObjectName(QStringLiteral("edRobocopyParamsDynamic"));
+    m_parameterDisplay->setReadOnly(true);
+    QPalette tooltipColours = m_parameterDisplay->palette();
+    tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
+    m_parameterDisplay->setPalette(tooltipColours);
+    form->addRow(m_robocopyPathLabel);
+    form->addRow(QStringLiteral("Gewählte \nRobocopy-Parameter"), m_parameterDisplay);
+    m_tabs->addTab(settingsPage, QStringLiteral("Robocopy-Einstellungen"));
+
+    auto* logPage = new QWidget;
+    auto* logLayout = new QVBoxLayout(logPage);
+    logLayout->addWidget(m_outputView);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    logLayout->addWidget(m_progressBar);
+    m_tabs->addTab(logPage, QStringLiteral("Report-Log"));
+    m_tabs->addTab(m_runLogView, QStringLiteral("\"Run\"-Log"));
+    setCentralWidget(m_tabs);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    ProjectModel& model = projectModel();
+    connect(&model, &ProjectModel::parameterDisplayChanged, m_parameterDisplay, &QLineEdit::setText);
+    connect(&model, &ProjectModel::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&model, &ProjectModel::robocopyPathLabelChanged, m_robocopyPathLabel, &QLabel::setText);
+    setWindowTitle(model.windowCaption());
+}
+
+void MainWindow::appendOutputLine(const QString& line)
+{
+    m_outputLines.append(line);
+    m_outputView->appendPlainText(line);
+}
+
+void MainWindow::clearOutput()
+{
+    m_outputLines.clear();
+    m_outputView->clear();
+}
+
+qsizetype MainWindow::outputLineCount() const
+{
+    return m_outputLines.size();
+}
+
+QString MainWindow::outputLine(qsizetype index) const
+{
+    return m_outputLines.at(index);
+}
+
+void MainWindow::setStatusText(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::setProgress(int position)
+{
+    m_progressBar->setValue(position);
+}
+
+void MainWindow::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void MainWindow::showMessage(const QString& text, const QString& caption)
+{
+    QMessageBox::information(this, caption, text);
+}
+
+int MainWindow::askQuestion(const QString& text, const QString& caption, int buttons)
+{
+    QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == MB_YESNOCANCEL)
+        choice |= QMessageBox::Cancel;
+    switch (QMessageBox::question(this, caption, text, choice)) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+bool MainWindow::openExternally(const QString& target)
+{
+    return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+}
+
+void MainWindow::showReportLogTab()
+{
+    m_tabs->setCurrentIndex(1);
+}
+
+void MainWindow::showRunLog(const QString& content)
+{
+    m_runLogView->setPlainText(content);
+}
+
+void MainWindow::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeWindow()
+{
+    close();
+}
+
+void MainWindow::resetWindowPlacement()
+{
+    QSettings(QStringLiteral("Sorbellin-Software"), QStringLiteral("Tralvisync")).remove(QStringLiteral("frmMain"));
+    resize(935, 650);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+int RunWithWindow(const QStringList& classicArguments)
+{
+    MainWindow window;
+    setFrontEnd(&window);
+    const CommandLineResult commandLine = StartWithoutWindow(classicArguments);
+    if (commandLine.resetWindowPlacement)
+        window.resetWindowPlacement();
+    window.show();
+    if (appState().AutoMode)
+        RunJob();
+    else
+        QApplication::exec();
+    setFrontEnd(nullptr);
+    return ProcessExitCode(appState());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "support/FrontEnd.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+
+// The program's working window. It shows the project as the model holds it
+// and is the front end of the jobs it starts.
+class MainWindow : public QMainWindow, public FrontEnd {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // FrontEnd
+    void appendOutputLine(const QString& line) override;
+    void clearOutput() override;
+    qsizetype outputLineCount() const override;
+    QString outputLine(qsizetype index) const override;
+    void setStatusText(const QString& text) override;
+    void setProgress(int position) override;
+    void processEvents() override;
+    void showMessage(const QString& text, const QString& caption) override;
+    int askQuestion(const QString& text, const QString& caption, int buttons) override;
+    bool openExternally(const QString& target) override;
+    void showReportLogTab() override;
+    void showRunLog(const QString& content) override;
+    void bringToFront() override;
+    void closeWindow() override;
+
+    void resetWindowPlacement();
+
+private:
+    QTabWidget* m_tabs;
+    QLineEdit* m_parameterDisplay;
+    QLabel* m_robocopyPathLabel;
+    QPlainTextEdit* m_outputView;
+    QPlainTextEdit* m_runLogView;
+    QProgressBar* m_progressBar;
+    QStringList m_outputLines;
+};
+
+// The interactive (or unattended with display) run; returns the exit code.
+int RunWithWindow(const QStringList& classicArguments);
