@@ -1,0 +1,172 @@
+#include "app/AppState.h"
+#include "app/CommandLine.h"
+#include "app/ProgramOptions.h"
+#include "app/ResetToDefaults.h"
+#include "project/ProjectModel.h"
+#include "support/PathHelpers.h"
+#include "../support/RecordingFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        appState() = AppState{};
+        ResetToDefaults();
+    }
+    void TearDown() override { appState() = AppState{}; }
+
+    static const ProjectSettings& settings() { return projectModel().settings(); }
+
+    static QString writeProject(const QString& path, const QByteArray& robocopySection)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Robocopy]\r\n" + robocopySection);
+        return path;
+    }
+
+    RecordingFrontEnd ui;
+    ScopedFrontEnd scope{ui};
+};
+
+TEST_F(CommandLineTest, OverridesAreAppliedAfterTheScanWhateverTheOrder)
+{
+    QTemporaryDir dir;
+    const QString project = writeProject(dir.filePath(QStringLiteral("a.prj")),
+                                         "CopySource=/projekt/quelle\r\nCopyDestination=/projekt/ziel\r\n");
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("/P:") + project, QStringLiteral("/S:/quelle")},
+          QStringList{QStringLiteral("/S:/quelle"), QStringLiteral("/P:") + project}}) {
+        ResetToDefaults();
+        ParseCommandLine(arguments);
+        EXPECT_EQ(settings().CopySource, QStringLiteral("/quelle"));
+        EXPECT_EQ(appState().ProjectFile, project);
+    }
+}
+
+TEST_F(CommandLineTest, AnEmptyLaterValueIsNotApplied)
+{
+    ParseCommandLine({QStringLiteral("/S:/eins"), QStringLiteral("/S:")});
+    EXPECT_EQ(settings().CopySource, QString());
+}
+
+TEST_F(CommandLineTest, ValuesLoseQuotesAndBlanks)
+{
+    ParseCommandLine({QStringLiteral("/d:  \"/ziel mit blank\" "),
+                      QStringLiteral("/B:\"Report\" @RESULTSHORT@ \"x\""),
+                      QStringLiteral("/l:/var/log/report.log"), QStringLiteral("/R:/var/log/run.log")});
+    EXPECT_EQ(settings().CopyDestination, QStringLiteral("/ziel mit blank"));
+    EXPECT_EQ(settings().MailAccount.Subject, QStringLiteral("Report @RESULTSHORT@ x"));
+    EXPECT_EQ(settings().RobocopyLogfile, QStringLiteral("/var/log/report.log"));
+    EXPECT_EQ(settings().RobocopyOverAllLogfile, QStringLiteral("/var/log/run.log"));
+}
+
+TEST_F(CommandLineTest, SwitchesAreFoundAnywhereInTheArgument)
+{
+    ParseCommandLine({QStringLiteral("/AUTOMATIC")});
+    EXPECT_TRUE(appState().AutoMode);
+    EXPECT_TRUE(ParseCommandLine({QStringLiteral("x/resetform")}).resetWindowPlacement);
+}
+
+TEST_F(CommandLineTest, TheRunLogViewShowsAnExistingRunLog)
+{
+    QTemporaryDir dir;
+    const QString runLog = dir.filePath(QStringLiteral("run.log"));
+    QFile file(runLog);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("2026-12-15  10:00:00 : START (\"/a\" => \"/b\")\r\n");
+    file.close();
+    ParseCommandLine({QStringLiteral("/R:") + runLog});
+    EXPECT_TRUE(ui.runLog.contains(QStringLiteral("START")));
+}
+
+TEST_F(CommandLineTest, AMissingProjectIsIgnoredSilently)
+{
+    ParseCommandLine({QStringLiteral("/P:/gibt/es/nicht.prj")});
+    EXPECT_EQ(appState().ProjectFile, QString());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(CommandLineTest, OverridesGoThroughTheChangePath)
+{
+    QString shown;
+    QObject listener; // ends the connection with the test
+    QObject::connect(&projectModel(), &ProjectModel::parameterDisplayChanged, &listener,
+                     [&](const QString& text) { shown = text; });
+    ParseCommandLine({QStringLiteral("/S:/quelle")});
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(appState().Modified);
+}
+
+struct ResolveCase {
+    const char* value;
+    bool relativeToProgram;
+    const char* expectedTail;
+};
+
+class ProjectArgument : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ProjectArgument, IsResolvedAgainstTheProgramDirectoryUnlessAbsolute)
+{
+    const ResolveCase& c = GetParam();
+    const QString resolved = ResolveProjectArgument(QString::fromUtf8(c.value));
+    const QString expected = (c.relativeToProgram ? ProgramDirectory() : QString()) + QString::fromUtf8(c.expectedTail);
+    EXPECT_EQ(resolved, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, ProjectArgument, testing::Values(
+    ResolveCase{"projekt.prj", true, "projekt.prj"},
+    ResolveCase{"unter/a.prj", true, "unter/a.prj"},
+    ResolveCase{"../a.prj", true, "../a.prj"},
+    ResolveCase{"/srv/jobs/nacht.prj", false, "/srv/jobs/nacht.prj"},
+    ResolveCase{"\"/srv/mit blank.prj\"", false, "/srv/mit blank.prj"}));
+
+TEST_F(CommandLineTest, NothingCrashesOnOddArguments)
+{
+    const QStringList odd = {QString(), QStringLiteral("\""), QStringLiteral("\"\"\"\""),
+                             QStringLiteral("/"), QStringLiteral("/P:"), QStringLiteral("/P:\""),
+                             QString(100000, QLatin1Char('/')), QStringLiteral("/S:äöü€日本"),
+                             QStringLiteral("/S:/D:/L:/B:/R:/P:/AUTO/RESETFORM")};
+    const CommandLineResult result = ParseCommandLine(odd);
+    EXPECT_TRUE(result.resetWindowPlacement);
+    EXPECT_TRUE(appState().AutoMode);
+}
+
+TEST(ProgramOptions, SeparatesScriptOptionsFromClassicSwitches)
+{
+    const ProgramOptions options = ParseProgramOptions(
+        {QStringLiteral("/AUTO"), QStringLiteral("--save-project"), QStringLiteral("/tmp/x.prj"),
+         QStringLiteral("--print-command"), QStringLiteral("/S:/q")});
+    EXPECT_TRUE(options.error.isEmpty());
+    EXPECT_TRUE(options.printCommand);
+    EXPECT_EQ(options.saveProject, QStringLiteral("/tmp/x.prj"));
+    EXPECT_EQ(options.classicArguments, (QStringList{QStringLiteral("/AUTO"), QStringLiteral("/S:/q")}));
+    EXPECT_TRUE(options.hasConsoleAction());
+}
+
+TEST(ProgramOptions, RejectsUnknownOptionsAndMissingValues)
+{
+    EXPECT_FALSE(ParseProgramOptions({QStringLiteral("--frobnicate")}).error.isEmpty());
+    EXPECT_FALSE(ParseProgramOptions({QStringLiteral("--save-project")}).error.isEmpty());
+    EXPECT_FALSE(ParseProgramOptions({QStringLiteral("/P:a.prj")}).hasConsoleAction());
+}
+
+TEST(ExitCode, KeepsFailuresVisibleBeyond255)
+{
+    AppState state;
+    state.ExitStatus = 128; // two failed Robocopy runs
+    state.ExitStatusBits = 64;
+    EXPECT_EQ(ProcessExitCode(state), 128);
+    state.ExitStatus = 256; // four failed runs would read as success in 8 bits
+    EXPECT_EQ(ProcessExitCode(state), 64);
+    state.ExitStatus = 64 * 4 + 32 + 4;
+    state.ExitStatusBits = 64 | 32 | 4;
+    EXPECT_EQ(ProcessExitCode(state), 100);
+}
+}

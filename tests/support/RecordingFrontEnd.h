@@ -1,0 +1,49 @@
+#pragma once
+
+#include "support/FrontEnd.h"
+
+#include <QStringList>
+
+// A front end that records what a job shows and answers questions from a
+// script, for tests.
+class RecordingFrontEnd : public FrontEnd {
+public:
+    void appendOutputLine(const QString& line) override { output.append(line); }
+    void clearOutput() override { output.clear(); }
+    qsizetype outputLineCount() const override { return output.size(); }
+    QString outputLine(qsizetype index) const override { return output.at(index); }
+    void setStatusText(const QString& text) override { status = text; }
+    void setProgress(int value) override { position = value; }
+    void processEvents() override { ++eventRounds; }
+    void showMessage(const QString& text, const QString& caption) override
+    {
+        messages.append(caption + QStringLiteral(": ") + text);
+    }
+    int askQuestion(const QString& text, const QString&, int) override
+    {
+        questions.append(text);
+        return answer;
+    }
+    bool openExternally(const QString& target) override
+    {
+        opened.append(target);
+        return openSucceeds;
+    }
+    void showReportLogTab() override { ++reportTabShown; }
+    void showRunLog(const QString& content) override { runLog = content; }
+    void bringToFront() override {}
+    void closeWindow() override { ++closed; }
+
+    QStringList output, messages, questions, opened;
+    QString status, runLog;
+    int position = -1, eventRounds = 0, reportTabShown = 0, closed = 0;
+    int answer = IDYES;
+    bool openSucceeds = true;
+};
+
+// Installs the recording front end for the lifetime of a test.
+class ScopedFrontEnd {
+public:
+    explicit ScopedFrontEnd(FrontEnd& frontEnd) { setFrontEnd(&frontEnd); }
+    ~ScopedFrontEnd() { setFrontEnd(nullptr); }
+};
