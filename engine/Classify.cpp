@@ -1,0 +1,46 @@
+#include "Classify.h"
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+constexpr std::int64_t kSecond = 1000000000;
+
+// Times count as equal within two seconds with /FFT, and an offset of exactly
+// one hour (within that tolerance) is ignored with /DST.
+int compareTimes(std::int64_t source, std::int64_t dest, const Options& o) {
+    std::int64_t diff = source - dest;
+    std::int64_t tolerance = o.fatGranularity ? 2 * kSecond : 0;
+    if (std::llabs(diff) <= tolerance) return 0;
+    if (o.dstCompensation && std::llabs(std::llabs(diff) - 3600 * kSecond) <= tolerance) return 0;
+    return diff > 0 ? 1 : -1;
+}
+
+}  // namespace
+
+FileClass classifyFile(const FileInfo& source, const FileInfo& dest, const Options& o) {
+    if (!dest.exists) return FileClass::NewFile;
+    if (dest.isDir) return FileClass::Mismatch;
+    int cmp = compareTimes(source.mtimeNs, dest.mtimeNs, o);
+    if (cmp > 0) return FileClass::Newer;
+    if (cmp < 0) return FileClass::Older;
+    if (source.size != dest.size) return FileClass::Changed;
+    if ((source.mode & 0777) != (dest.mode & 0777)) return FileClass::Tweaked;  // set-id bits travel only with the owner
+    return FileClass::Same;
+}
+
+bool classIsCopied(FileClass c, const Options& o) {
+    switch (c) {
+        case FileClass::NewFile: return !o.excludeLonely;
+        case FileClass::Newer: return !o.excludeNewer;
+        case FileClass::Older: return !o.excludeOlder;
+        case FileClass::Changed: return !o.excludeChanged;
+        case FileClass::Same: return o.includeSame;
+        case FileClass::Tweaked: return o.includeTweaked || o.includeSame;
+        case FileClass::Mismatch: return false;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace engine {
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+enum class Kind { Flag, Number, OptionalNumber, List, Attributes, CopyFlags, DirCopyFlags, LogFile };
+
+struct SwitchDef {
+    const char* name;
+    Kind kind;
+};
+
+// Every switch the engine accepts; the names are compared in upper case.
+constexpr SwitchDef kSwitches[] = {
+    {"/?", Kind::Flag},       {"/V", Kind::Flag},        {"/X", Kind::Flag},
+    {"/TS", Kind::Flag},      {"/FP", Kind::Flag},       {"/NC", Kind::Flag},
+    {"/NS", Kind::Flag},      {"/BYTES", Kind::Flag},    {"/Z", Kind::Flag},
+    {"/B", Kind::Flag},       {"/ZB", Kind::Flag},       {"/COPY", Kind::CopyFlags},
+    {"/A", Kind::Flag},       {"/M", Kind::Flag},        {"/S", Kind::Flag},
+    {"/E", Kind::Flag},       {"/MOV", Kind::Flag},      {"/MOVE", Kind::Flag},
+    {"/PURGE", Kind::Flag},   {"/MIR", Kind::Flag},      {"/LEV", Kind::Number},
+    {"/TBD", Kind::Flag},     {"/IT", Kind::Flag},       {"/FAT", Kind::Flag},
+    {"/FFT", Kind::Flag},     {"/CREATE", Kind::Flag},   {"/256", Kind::Flag},
+    {"/L", Kind::Flag},       {"/IS", Kind::Flag},       {"/NOCOPY", Kind::Flag},
+    {"/DCOPY", Kind::DirCopyFlags},                      {"/SECFIX", Kind::Flag},
+    {"/TIMFIX", Kind::Flag},  {"/DST", Kind::Flag},      {"/XJD", Kind::Flag},
+    {"/XJF", Kind::Flag},     {"/XJ", Kind::Flag},       {"/R", Kind::Number},
+    {"/W", Kind::Number},     {"/A+", Kind::Attributes}, {"/A-", Kind::Attributes},
+    {"/IA", Kind::Attributes},{"/XA", Kind::Attributes}, {"/XO", Kind::Flag},
+    {"/XN", Kind::Flag},      {"/XC", Kind::Flag},       {"/XX", Kind::Flag},
+    {"/XL", Kind::Flag},      {"/IF", Kind::List},       {"/XF", Kind::List},
+    {"/XD", Kind::List},      {"/MAX", Kind::Number},    {"/MIN", Kind::Number},
+    {"/MAXAGE", Kind::Number},{"/MINAGE", Kind::Number}, {"/MAXLAD", Kind::Number},
+    {"/MINLAD", Kind::Number},{"/MON", Kind::Number},    {"/MOT", Kind::Number},
+    {"/NP", Kind::Flag},      {"/TEE", Kind::Flag},      {"/NFL", Kind::Flag},
+    {"/NDL", Kind::Flag},     {"/NJH", Kind::Flag},      {"/NJS", Kind::Flag},
+    {"/LOG", Kind::LogFile},  {"/LOG+", Kind::LogFile},  {"/MT", Kind::OptionalNumber},
+};
+
+struct Split {
+    std::string name;   // upper case, without value
+    std::string value;  // after the first ":"
+    bool hasValue = false;
+};
+
+Split splitSwitch(const std::string& arg) {
+    Split s;
+    auto colon = arg.find(':');
+    s.name = upper(arg.substr(0, colon));
+    if (colon != std::string::npos) {
+        s.value = arg.substr(colon + 1);
+        s.hasValue = true;
+    }
+    return s;
+}
+
+const SwitchDef* findSwitch(const std::string& name) {
+    for (const auto& def : kSwitches)
+        if (name == def.name) return &def;
+    return nullptr;
+}
+
+bool parseNumber(const std::string& text, std::int64_t& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
+}
+
+bool parseAttributes(const std::string& letters, AttributeSet& set) {
+    if (letters.empty()) return false;
+    for (char c : upper(letters)) {
+        switch (c) {
+            case 'R': set.readOnly = true; break;
+            case 'H': set.hidden = true; break;
+            case 'A': case 'S': case 'N': case 'T': case 'C': case 'E': case 'O':
+                set.others = true;
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+bool parseCopyFlags(const std::string& letters, Options& o) {
+    if (letters.empty()) return false;
+    o.copyData = o.copyAttributes = o.copyTimes = o.copyOwner = false;
+    for (char c : upper(letters)) {
+        switch (c) {
+            case 'D': o.copyData = true; break;
+            case 'A': o.copyAttributes = true; break;
+            case 'T': o.copyTimes = true; break;
+            case 'O': o.copyOwner = true; break;
+            case 'S': case 'U': break;  // permissions travel with A; no auditing info here
+            default: return false;
+        }
+    }
+    return true;
+}
+
+bool applyNumber(const std::string& name, std::int64_t n, Options& o) {
+    auto asInt = [](std::int64_t v) { return int(std::min<std::int64_t>(v, 1000000000)); };
+    if (name == "/LEV") o.levels = asInt(n);
+    else if (name == "/R") o.retries = asInt(n);
+    else if (name == "/W") o.waitSeconds = asInt(n);
+    else if (name == "/MAX") o.maxSize = n;
+    else if (name == "/MIN") o.minSize = n;
+    else if (name == "/MAXAGE") o.maxAge = {true, long(n)};
+    else if (name == "/MINAGE") o.minAge = {true, long(n)};
+    else if (name == "/MAXLAD") o.maxLastAccess = {true, long(n)};
+    else if (name == "/MINLAD") o.minLastAccess = {true, long(n)};
+    else if (name == "/MON") o.monitorChanges = asInt(n);
+    else if (name == "/MOT") o.monitorMinutes = asInt(n);
+    else if (name == "/MT") o.threads = std::clamp(asInt(n), 1, 128);
+    else return false;
+    return true;
+}
+
+void applyFlag(const std::string& name, Options& o) {
+    if (name == "/?") o.showUsage = true;
+    else if (name == "/V") o.verbose = true;
+    else if (name == "/X") o.reportAllExtras = true;
+    else if (name == "/TS") o.timestamps = true;
+    else if (name == "/FP") o.fullPaths = true;
+    else if (name == "/NC") o.noClass = true;
+    else if (name == "/NS") o.noSize = true;
+    else if (name == "/BYTES") o.bytes = true;
+    else if (name == "/Z" || name == "/ZB") o.restartable = true;
+    else if (name == "/A" || name == "/M") o.archiveOnly = true;
+    else if (name == "/S") o.subdirs = true;
+    else if (name == "/E") o.subdirs = o.emptySubdirs = true;
+    else if (name == "/MOV") o.moveFiles = true;
+    else if (name == "/MOVE") o.moveFiles = o.moveDirs = true;
+    else if (name == "/PURGE") o.purge = true;
+    else if (name == "/MIR") o.subdirs = o.emptySubdirs = o.purge = true;
+    else if (name == "/IT") o.includeTweaked = true;
+    else if (name == "/FFT") o.fatGranularity = true;
+    else if (name == "/CREATE") o.createOnly = true;
+    else if (name == "/L") o.listOnly = true;
+    else if (name == "/IS") o.includeSame = true;
+    else if (name == "/NOCOPY") o.noCopy = true;
+    else if (name == "/SECFIX") o.securityFix = true;
+    else if (name == "/TIMFIX") o.timeFix = true;
+    else if (name == "/DST") o.dstCompensation = true;
+    else if (name == "/XJ") o.excludeLinks = true;
+    else if (name == "/XJD") o.excludeDirLinks = true;
+    else if (name == "/XJF") o.excludeFileLinks = true;
+    else if (name == "/XO") o.excludeOlder = true;
+    else if (name == "/XN") o.excludeNewer = true;
+    else if (name == "/XC") o.excludeChanged = true;
+    else if (name == "/XX") o.excludeExtra = true;
+    else if (name == "/XL") o.excludeLonely = true;
+    else if (name == "/NFL") o.noFileList = true;
+    else if (name == "/NDL") o.noDirList = true;
+    else if (name == "/NJH") o.noHeader = true;
+    else if (name == "/NJS") o.noSummary = true;
+    else if (name == "/TEE") o.tee = true;
+    else if (name == "/MT") o.threads = 8;
+    // /B /TBD /FAT /256 /NP have nothing to do on POSIX and are accepted as they are.
+}
+
+// Applies one known switch; false when its value is missing or malformed.
+bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
+    switch (def.kind) {
+        case Kind::Flag:
+            if (s.hasValue) return false;
+            applyFlag(s.name, o);
+            return true;
+        case Kind::Number:
+        case Kind::OptionalNumber: {
+            if (!s.hasValue) {
+                if (def.kind == Kind::Number) return false;
+                applyFlag(s.name, o);
+                return true;
+            }
+            std::int64_t n = 0;
+            return parseNumber(s.value, n) && applyNumber(s.name, n, o);
+        }
+        case Kind::List:
+            return !s.hasValue;
+        case Kind::Attributes: {
+            if (!s.hasValue) return false;
+            AttributeSet& set = s.name == "/A+"   ? o.addAttrs
+                                : s.name == "/A-" ? o.removeAttrs
+                                : s.name == "/IA" ? o.includeAttrs
+                                                  : o.excludeAttrs;
+            return parseAttributes(s.value, set);
+        }
+        case Kind::CopyFlags:
+            return s.hasValue && parseCopyFlags(s.value, o);
+        case Kind::DirCopyFlags:
+            if (!s.hasValue || upper(s.value) != "T") return false;
+            o.copyDirTimes = true;
+            return true;
+        case Kind::LogFile:
+            if (!s.hasValue || s.value.empty()) return false;
+            o.logFile = s.value;
+            o.logAppend = s.name == "/LOG+";
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isKnownSwitch(const std::string& arg) {
+    return !arg.empty() && arg[0] == '/' && findSwitch(splitSwitch(arg).name) != nullptr;
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    std::vector<std::string>* list = nullptr;  // the list switch currently taking entries
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (isKnownSwitch(arg)) {
+            Split s = splitSwitch(arg);
+            const SwitchDef* def = findSwitch(s.name);
+            if (!applySwitch(*def, s, o)) {
+                r.invalidIndex = int(i) + 1;
+                r.invalidArgument = arg;
+                return r;
+            }
+            list = s.name == "/IF" ? &o.fileSpecs
+                 : s.name == "/XF" ? &o.excludeFiles
+                 : s.name == "/XD" ? &o.excludeDirs
+                                   : nullptr;
+            o.shownSwitches.push_back(s.hasValue ? s.name + ":" + s.value : s.name);
+            continue;
+        }
+        if (list) {
+            list->push_back(arg);
+            o.shownSwitches.push_back(arg);
+        } else if (o.source.empty()) {
+            o.source = arg;
+        } else if (o.destination.empty()) {
+            o.destination = arg;
+        } else if (!arg.empty() && arg[0] != '/') {
+            o.fileSpecs.push_back(arg);
+        } else {
+            r.invalidIndex = int(i) + 1;
+            r.invalidArgument = arg;
+            return r;
+        }
+    }
+    if (o.fileSpecs.empty()) o.fileSpecs.push_back("*.*");
+    return r;
+}
+
+}  // namespace engine

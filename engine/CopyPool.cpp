@@ -1,0 +1,52 @@
+#include "CopyPool.h"
+
+namespace engine {
+
+CopyPool::CopyPool(int threads) {
+    if (threads > 1)
+        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+}
+
+CopyPool::~CopyPool() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_) worker.join();
+}
+
+void CopyPool::submit(std::function<void()> job) {
+    if (workers_.empty()) {
+        job();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void CopyPool::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+}
+
+void CopyPool::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        auto job = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+        lock.unlock();
+        job();
+        lock.lock();
+        --busy_;
+        if (queue_.empty() && busy_ == 0) idle_.notify_all();
+    }
+}
+
+}  // namespace engine

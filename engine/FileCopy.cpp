@@ -1,0 +1,177 @@
+#include "FileCopy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "StopRequest.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTempSuffix = ".tvpart";
+// Large enough for speed, small enough that a stop is seen well within 500 ms.
+constexpr std::size_t kChunk = 8u << 20;
+
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { int fd = fd_; fd_ = -1; return fd; }
+private:
+    int fd_;
+};
+
+// Copies from the current offsets to the end of the source. copy_file_range
+// lets the kernel share blocks where the file system can; where it cannot be
+// used between these two files, plain reads and writes take over.
+CopyStatus copyData(int in, int out, std::int64_t offset, int& error) {
+    off_t inPos = offset, outPos = offset;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (stopRequested()) return CopyStatus::Stopped;
+        if (kernelCopy) {
+            ssize_t n = ::copy_file_range(in, &inPos, out, &outPos, kChunk, 0);
+            if (n > 0) continue;
+            if (n == 0) return CopyStatus::Done;
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM) {
+                error = errno;
+                return CopyStatus::Failed;
+            }
+            kernelCopy = false;
+            buffer.resize(1u << 20);
+        }
+        ssize_t n = ::pread(in, buffer.data(), buffer.size(), inPos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) { error = errno; return CopyStatus::Failed; }
+        if (n == 0) return CopyStatus::Done;
+        for (ssize_t written = 0; written < n;) {
+            ssize_t w = ::pwrite(out, buffer.data() + written, std::size_t(n - written), outPos);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) { error = errno; return CopyStatus::Failed; }
+            written += w;
+            outPos += w;
+        }
+        inPos += n;
+    }
+}
+
+mode_t targetMode(const FileInfo& source, const Options& o, bool attributes, mode_t current) {
+    mode_t mode = attributes ? (source.mode & 0777) : current;
+    if (o.addAttrs.readOnly) mode &= ~mode_t(0222);
+    if (o.removeAttrs.readOnly) mode |= S_IWUSR;
+    return mode;
+}
+
+int setMetadata(int fd, const FileInfo& source, const Options& o, bool attributes, bool times, mode_t current) {
+    // The owner first: changing it clears set-id bits, and set-id bits are only
+    // carried over together with the owner.
+    bool ownerCopied = o.copyOwner && ::fchown(fd, source.uid, source.gid) == 0;
+    mode_t mode = targetMode(source, o, attributes, current);
+    if (ownerCopied && attributes) mode |= source.mode & 07000;
+    if (::fchmod(fd, mode) != 0) return errno;
+    if (times) {
+        timespec ts[2];
+        ts[0] = {time_t(source.atimeNs / 1000000000), long(source.atimeNs % 1000000000)};
+        ts[1] = {time_t(source.mtimeNs / 1000000000), long(source.mtimeNs % 1000000000)};
+        if (::futimens(fd, ts) != 0) return errno;
+    }
+    return 0;
+}
+
+// A kept partial copy is resumed only if it was left by a stop of this same
+// source version: its time was set to the source's time when it was kept.
+std::int64_t resumableSize(const std::string& temp, const FileInfo& source) {
+    FileInfo partial = readFileInfo(temp);
+    if (!partial.exists || partial.isLink || partial.isDir) return -1;
+    if (partial.mtimeNs != source.mtimeNs || partial.size > source.size) return -1;
+    return partial.size;
+}
+
+void keepForResume(int fd, const FileInfo& source) {
+    timespec ts[2] = {{0, UTIME_OMIT}, {time_t(source.mtimeNs / 1000000000), long(source.mtimeNs % 1000000000)}};
+    ::futimens(fd, ts);
+}
+
+}  // namespace
+
+std::string temporaryNameFor(const std::string& fileName) { return "." + fileName + kTempSuffix; }
+
+bool isTemporaryName(const std::string& fileName) {
+    std::string suffix = kTempSuffix;
+    return fileName.size() > suffix.size() + 1 && fileName[0] == '.' &&
+           fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
+    CopyOutcome outcome;
+    const std::string temp = directoryOf(request.target) + temporaryNameFor(nameOf(request.target));
+    Fd in(request.withData ? ::open(request.source.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (request.withData && in.get() < 0) return {CopyStatus::Failed, errno};
+
+    std::int64_t offset = o.restartable && request.withData ? resumableSize(temp, request.sourceInfo) : -1;
+    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (offset < 0 ? O_CREAT | O_TRUNC : 0);
+    int outFd = ::open(temp.c_str(), flags, 0600);
+    if (outFd < 0 && offset >= 0) {
+        offset = -1;
+        outFd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_TRUNC, 0600);
+    }
+    if (outFd < 0) return {CopyStatus::Failed, errno};
+    Fd out(outFd);
+
+    if (request.withData) outcome.status = copyData(in.get(), out.get(), std::max<std::int64_t>(offset, 0), outcome.error);
+    if (outcome.status == CopyStatus::Done) {
+        mode_t fresh = 0666 & ~processUmask();
+        outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh);
+        if (outcome.error) outcome.status = CopyStatus::Failed;
+    }
+    if (outcome.status == CopyStatus::Stopped && o.restartable) {
+        keepForResume(out.get(), request.sourceInfo);
+        return outcome;
+    }
+    if (outcome.status == CopyStatus::Done && ::close(out.release()) != 0) {
+        outcome = {CopyStatus::Failed, errno};
+    }
+    if (outcome.status == CopyStatus::Done && ::rename(temp.c_str(), request.target.c_str()) != 0) {
+        outcome = {CopyStatus::Failed, errno};
+    }
+    if (outcome.status != CopyStatus::Done) ::unlink(temp.c_str());
+    return outcome;
+}
+
+int applyMetadata(const std::string& path, const FileInfo& sourceInfo, const Options& o, bool attributes, bool times) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return errno ? errno : EIO;
+    return setMetadata(fd.get(), sourceInfo, o, attributes, times, st.st_mode & 07777);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Copies one file safely: the data goes to a temporary name beside the target
+// and is renamed over it only when complete, with mode and times already set,
+// so the target is never seen truncated and the old version survives until the
+// new one is complete. A restartable copy (/Z) keeps its temporary file when
+// stopped and resumes it next time if the source is still the same.
+
+#include <cstdint>
+#include <string>
+
+#include "FileInfo.h"
+#include "Options.h"
+
+namespace engine {
+
+struct CopyRequest {
+    std::string source;
+    std::string target;
+    FileInfo sourceInfo;
+    bool withData = true;  // false: the new file is created empty (/CREATE, /COPY without D)
+};
+
+enum class CopyStatus { Done, Failed, Stopped };
+
+struct CopyOutcome {
+    CopyStatus status = CopyStatus::Done;
+    int error = 0;  // errno of a failure
+};
+
+CopyOutcome copyFile(const CopyRequest& request, const Options& o);
+
+// Sets mode, owner and times of an existing file as /COPY, /A+ and /A- ask
+// (used without D and by /SECFIX and /TIMFIX). Returns 0 or an errno value.
+int applyMetadata(const std::string& path, const FileInfo& sourceInfo, const Options& o,
+                  bool attributes, bool times);
+
+// The temporary name of a target: ".<name>.tvpart" in the same directory.
+std::string temporaryNameFor(const std::string& fileName);
+bool isTemporaryName(const std::string& fileName);
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "FileInfo.h"
+
+#include <fcntl.h>
+
+namespace engine {
+namespace {
+
+std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+}  // namespace
+
+FileInfo readFileInfoAt(int dirFd, const char* name) {
+    FileInfo info;
+    struct stat st;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return info;
+    info.exists = true;
+    if (S_ISLNK(st.st_mode)) {
+        info.isLink = true;
+        struct stat target;
+        if (::fstatat(dirFd, name, &target, 0) == 0) st = target;
+        else info.brokenLink = true;
+    }
+    info.isDir = S_ISDIR(st.st_mode);
+    info.size = st.st_size;
+    info.mtimeNs = nanoseconds(st.st_mtim);
+    info.atimeNs = nanoseconds(st.st_atim);
+    info.mode = st.st_mode;
+    info.uid = st.st_uid;
+    info.gid = st.st_gid;
+    info.dev = st.st_dev;
+    info.ino = st.st_ino;
+    return info;
+}
+
+FileInfo readFileInfo(const std::string& path) { return readFileInfoAt(AT_FDCWD, path.c_str()); }
+
+bool isReadOnly(const FileInfo& info) { return (info.mode & S_IWUSR) == 0; }
+
+bool isHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+}  // namespace engine

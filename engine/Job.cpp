@@ -1,0 +1,103 @@
+#include "Job.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "CommandLine.h"
+#include "Counters.h"
+#include "Lines.h"
+#include "Output.h"
+#include "StopRequest.h"
+#include "Texts.h"
+#include "TreeWalk.h"
+#include "Usage.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFatal = 16;
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string titleBox(const Texts& t) {
+    const std::string dashes(79, '-');
+    return dashes + "\n   " + t.title + "\n" + dashes;
+}
+
+// One full pass with header and summary; returns its exit code.
+int runPass(const Options& o, Output& out, const Texts& t, Language language) {
+    const std::int64_t started = nowNs();
+    const auto clock = std::chrono::steady_clock::now();
+    if (!o.noHeader) out.line(headerBlock(o, t, language, started / 1000000000));
+    Counters counters;
+    TreeWalk(o, out, t, counters, started).run();
+    if (counters.stopped) out.line(std::string("\n") + t.stopped);
+    if (!o.noSummary && !counters.fatal) {
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();
+        out.line(summaryBlock(counters, t, language, o.bytes, elapsed, nowNs() / 1000000000));
+    }
+    return exitCodeOf(counters);
+}
+
+// The number of changes a pass would make now, found by a silent listing.
+std::int64_t pendingChanges(const Options& o, Output& out, const Texts& t) {
+    Options probe = o;
+    probe.listOnly = true;
+    Counters counters;
+    out.setSilent(true);
+    TreeWalk(probe, out, t, counters, nowNs()).run();
+    out.setSilent(false);
+    std::int64_t changes = counters.files.copied + counters.dirs.copied;
+    if (o.purge) changes += counters.files.extras + counters.dirs.extras;
+    return changes;
+}
+
+// /MON and /MOT: keep watching until stopped; every pass adds its exit bits.
+int monitor(const Options& o, Output& out, const Texts& t, Language language, int code) {
+    const int minutes = std::max(o.monitorMinutes, 1);
+    const std::int64_t threshold = std::max(o.monitorChanges, 1);
+    while (sleepUnlessStopped(minutes * 60000)) {
+        if (pendingChanges(o, out, t) >= threshold) code |= runPass(o, out, t, language);
+    }
+    return code | 8;
+}
+
+}  // namespace
+
+int runRobocopy(const std::vector<std::string>& args) {
+    const Language language = languageFromEnvironment();
+    const Texts& t = texts(language);
+    Output out;
+    ParseResult parsed = parseCommandLine(args);
+    const Options& o = parsed.options;
+    if (args.empty() || o.showUsage) {
+        out.line(titleBox(t) + "\n" + usageText(language));
+        return kFatal;
+    }
+    if (parsed.invalidIndex > 0) {
+        out.line(titleBox(t) + "\n\nERROR : Invalid Parameter #" + std::to_string(parsed.invalidIndex) + " : \"" +
+                 parsed.invalidArgument + "\"\n\n" + t.usageHint);
+        return kFatal;
+    }
+    if (o.source.empty() || o.destination.empty()) {
+        out.line(titleBox(t) + "\n\n" + (o.source.empty() ? t.noSource : t.noDestination) + "\n\n" + t.usageHint);
+        return kFatal;
+    }
+    if (!o.logFile.empty() && !out.openLog(o.logFile, o.logAppend, o.tee)) {
+        out.line(errorLines(t, errno, "Log", o.logFile));
+        return kFatal;
+    }
+    installStopWatch();
+    int code = runPass(o, out, t, language);
+    if ((o.monitorChanges > 0 || o.monitorMinutes > 0) && !(code & kFatal) && !stopRequested())
+        code = monitor(o, out, t, language, code);
+    return code;
+}
+
+}  // namespace engine

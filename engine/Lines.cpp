@@ -1,0 +1,156 @@
+#include "Lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace engine {
+namespace {
+
+const char* const kDashes = "------------------------------------------------------------------------------";
+
+std::size_t characters(const std::string& s) {
+    return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string formatDuration(double seconds) {
+    long s = long(seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return buf;
+}
+
+std::string labelled(const std::string& label, std::size_t width, const std::string& value) {
+    return padLeft(label, width) + " : " + value;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : " ") + item;
+    return out;
+}
+
+}  // namespace
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    std::size_t n = characters(text);
+    return n >= width ? text : std::string(width - n, ' ') + text;
+}
+
+std::string padRight(const std::string& text, std::size_t width) {
+    std::size_t n = characters(text);
+    return n >= width ? text : text + std::string(width - n, ' ');
+}
+
+std::string formatSize(std::int64_t bytes, bool exactBytes) {
+    if (exactBytes || std::llabs(bytes) < 1024) return std::to_string(bytes);
+    static const char* const units[] = {"k", "m", "g", "t"};
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while (std::fabs(value) >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f %s", value, units[unit]);
+    return buf;
+}
+
+std::string formatClock(std::int64_t epochSeconds, Language language) {
+    std::time_t t = epochSeconds;
+    std::tm local{};
+    localtime_r(&t, &local);
+    static const char* const enDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const enMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const deDays[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    char buf[64];
+    if (language == Language::German)
+        std::snprintf(buf, sizeof buf, "%s, %02d.%02d.%04d %02d:%02d:%02d", deDays[local.tm_wday], local.tm_mday,
+                      local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    else
+        std::snprintf(buf, sizeof buf, "%s %s %02d %02d:%02d:%02d %04d", enDays[local.tm_wday], enMonths[local.tm_mon],
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+    return buf;
+}
+
+std::string formatTimestamp(std::int64_t epochNs) {
+    std::time_t t = epochNs / 1000000000;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &local);
+    return buf;
+}
+
+std::string dirLine(const Options& o, const std::string& cls, std::int64_t count, const std::string& path) {
+    std::string line = "\t" + padRight(o.noClass ? "" : cls, 12);
+    if (!o.noSize) line += padLeft(std::to_string(count), 8);
+    return line + "\t" + path;
+}
+
+std::string fileLine(const Options& o, const std::string& cls, std::int64_t size, std::int64_t mtimeNs,
+                     const std::string& name, const std::string& fullPath) {
+    std::string line = "\t" + (o.noClass ? std::string() : padLeft(cls, 12)) + "  \t";
+    if (!o.noSize) line += padLeft(formatSize(size, o.bytes), 14);
+    line += "\t";
+    if (o.timestamps) line += formatTimestamp(mtimeNs) + " ";
+    return line + (o.fullPaths ? fullPath : name);
+}
+
+std::string errorLines(const Texts& t, int error, const std::string& action, const std::string& path) {
+    char code[64];
+    std::snprintf(code, sizeof code, " %s %d (0x%08X) ", t.error, error, unsigned(error));
+    std::string now = formatTimestamp(std::int64_t(std::time(nullptr)) * 1000000000);
+    return now + code + action + " " + path + "\n" + std::strerror(error) + ".";
+}
+
+std::string headerBlock(const Options& o, const Texts& t, Language language, std::int64_t startSeconds) {
+    const std::size_t w = 9;
+    std::string h = std::string(kDashes) + "-\n   " + t.title + "\n" + kDashes + "-\n\n";
+    h += labelled(t.started, w, formatClock(startSeconds, language)) + "\n\n";
+    h += labelled(t.source, w, o.source + (o.source.ends_with('/') ? "" : "/")) + "\n";
+    h += labelled(t.dest, w, o.destination + (o.destination.ends_with('/') ? "" : "/")) + "\n\n";
+    h += labelled(t.files, w, joined(o.fileSpecs)) + "\n";
+    if (!o.excludeFiles.empty()) h += labelled(t.excludedFiles, w, joined(o.excludeFiles)) + "\n";
+    if (!o.excludeDirs.empty()) h += labelled(t.excludedDirs, w, joined(o.excludeDirs)) + "\n";
+    h += "\n" + labelled(t.options, w, joined(o.fileSpecs) + " " + joined(o.shownSwitches)) + "\n\n";
+    return h + kDashes;
+}
+
+std::string summaryBlock(const Counters& c, const Texts& t, Language language, bool exactBytes,
+                         double elapsedSeconds, std::int64_t endSeconds) {
+    std::size_t labelWidth = 8;
+    for (const char* label : {t.dirs, t.fileRow, t.bytes, t.times}) labelWidth = std::max(labelWidth, characters(label));
+    std::size_t widths[6];
+    std::string s = std::string(kDashes) + "\n\n" + std::string(labelWidth + 2, ' ');
+    for (int i = 0; i < 6; ++i) {
+        widths[i] = std::max<std::size_t>(10, characters(t.columns[i]));
+        s += padLeft(t.columns[i], widths[i]);
+    }
+    auto row = [&](const char* label, const CounterRow& r, bool sizes) {
+        std::int64_t values[6] = {r.total, r.copied, r.skipped, r.mismatch, r.failed, r.extras};
+        std::string line = padLeft(label, labelWidth) + " :";
+        for (int i = 0; i < 6; ++i) line += padLeft(sizes ? formatSize(values[i], exactBytes) : std::to_string(values[i]), widths[i]);
+        return line + "\n";
+    };
+    s += "\n" + row(t.dirs, c.dirs, false) + row(t.fileRow, c.files, false) + row(t.bytes, c.bytes, true);
+    std::string zero = formatDuration(0);
+    s += padLeft(t.times, labelWidth) + " :" + padLeft(formatDuration(elapsedSeconds), widths[0]) +
+         padLeft(formatDuration(c.copySeconds), widths[1]) + std::string(widths[2] + widths[3], ' ') +
+         padLeft(zero, widths[4]) + padLeft(zero, widths[5]) + "\n";
+    if (c.bytes.copied > 0 && c.copySeconds > 0) {
+        double perSecond = double(c.bytes.copied) / c.copySeconds;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f %s", perSecond, t.bytesPerSecond);
+        s += "\n" + labelled(t.speed, labelWidth, padLeft(buf, 24)) + "\n";
+        std::snprintf(buf, sizeof buf, "%.3f %s", perSecond * 60 / 1048576, t.megabytesPerMinute);
+        s += labelled(t.speed, labelWidth, padLeft(buf, 24)) + "\n";
+    }
+    return s + "\n" + labelled(t.ended, labelWidth, formatClock(endSeconds, language));
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Everything the command line asks of one copy run, as plain values.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A date limit of /MAXAGE, /MINAGE, /MAXLAD, /MINLAD: below 1900 a count of
+// days before now, otherwise a calendar day written yyyymmdd.
+struct AgeLimit {
+    bool set = false;
+    long value = 0;
+};
+
+// The POSIX meaning of the attribute letters: R = no write permission,
+// H = name begins with "."; every other letter matches no file.
+struct AttributeSet {
+    bool readOnly = false;
+    bool hidden = false;
+    bool others = false;  // A S N T C E O: given, but never present here
+    bool any() const { return readOnly || hidden || others; }
+};
+
+struct Options {
+    std::string source;
+    std::string destination;
+    std::vector<std::string> fileSpecs;  // "*.*" when none given
+    std::vector<std::string> excludeFiles;
+    std::vector<std::string> excludeDirs;
+
+    // Copy scope
+    bool subdirs = false;       // /S
+    bool emptySubdirs = false;  // /E
+    int levels = 0;             // /LEV:n, 0 = unlimited
+    bool purge = false;         // /PURGE
+    bool moveFiles = false;     // /MOV
+    bool moveDirs = false;      // /MOVE
+    bool listOnly = false;      // /L
+    bool createOnly = false;    // /CREATE
+    bool noCopy = false;        // /NOCOPY
+    bool restartable = false;   // /Z /ZB
+
+    // What is copied of a file (/COPY:DATSOU)
+    bool copyData = true;
+    bool copyAttributes = true;
+    bool copyTimes = true;
+    bool copyOwner = false;
+    bool copyDirTimes = false;  // /DCOPY:T
+    bool securityFix = false;   // /SECFIX
+    bool timeFix = false;       // /TIMFIX
+
+    // Classes included or excluded
+    bool includeSame = false;     // /IS
+    bool includeTweaked = false;  // /IT
+    bool excludeOlder = false;    // /XO
+    bool excludeNewer = false;    // /XN
+    bool excludeChanged = false;  // /XC
+    bool excludeExtra = false;    // /XX
+    bool excludeLonely = false;   // /XL
+    bool excludeLinks = false;    // /XJ
+    bool excludeDirLinks = false; // /XJD
+    bool excludeFileLinks = false;// /XJF
+    bool archiveOnly = false;     // /A /M: no archive attribute exists here
+
+    AttributeSet includeAttrs;    // /IA:
+    AttributeSet excludeAttrs;    // /XA:
+    AttributeSet addAttrs;        // /A+:
+    AttributeSet removeAttrs;     // /A-:
+
+    std::int64_t maxSize = 0;  // /MAX:n, 0 = none
+    std::int64_t minSize = 0;  // /MIN:n
+    AgeLimit maxAge, minAge, maxLastAccess, minLastAccess;
+
+    bool fatGranularity = false;   // /FFT
+    bool dstCompensation = false;  // /DST
+
+    int retries = 1000000;  // /R:n
+    int waitSeconds = 30;   // /W:n
+    int threads = 1;        // /MT[:n]
+    int monitorChanges = 0; // /MON:n
+    int monitorMinutes = 0; // /MOT:m
+
+    // Output
+    bool verbose = false, reportAllExtras = false, timestamps = false;
+    bool fullPaths = false, noClass = false, noSize = false, bytes = false;
+    bool noFileList = false, noDirList = false;
+    bool noHeader = false, noSummary = false;
+    bool tee = false;
+    std::string logFile;
+    bool logAppend = false;
+
+    bool showUsage = false;
+    std::vector<std::string> shownSwitches;  // for the "Options" header line
+};
+
+}  // namespace engine

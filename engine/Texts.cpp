@@ -1,0 +1,141 @@
+#include "Texts.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace engine {
+
+Language languageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "de", 2) == 0 ? Language::German : Language::English;
+    }
+    return Language::English;
+}
+
+namespace {
+
+const Texts kEnglish = {
+    "Tralvisync copy engine  ::  Robocopy-compatible file copy for POSIX",
+    "Started",
+    "Source",
+    "Dest",
+    "Files",
+    "Exc Files",
+    "Exc Dirs",
+    "Options",
+
+    "New File",
+    "Newer",
+    "Older",
+    "Changed",
+    "same",
+    "Tweaked",
+    "lonely",
+    "*EXTRA File",
+    "*EXTRA Dir",
+    "*Mismatch",
+    "named",
+    "attrib",
+    "large",
+    "small",
+    "too old",
+    "too new",
+    "New Dir",
+    "*link",
+
+    {"Total", "Copied", "Skipped", "Mismatch", "FAILED", "Extras"},
+    "Dirs",
+    "Files",
+    "Bytes",
+    "Times",
+    "Speed",
+    "Bytes/sec.",
+    "MegaBytes/min.",
+    "Ended",
+
+    "ERROR",
+    "Copying File",
+    "Scanning Source Directory",
+    "Accessing Source Directory",
+    "Creating Destination Directory",
+    "Deleting Extra File",
+    "Deleting Extra Directory",
+    "Deleting Source",
+    "Waiting %d seconds... Retrying...",
+    "ERROR: RETRY LIMIT EXCEEDED.",
+    "Stopped by request: the current file was abandoned.",
+    "No Source Directory Specified.",
+    "No Destination Directory Specified.",
+    "Usage :: robocopy <source> <destination> [file ...] [options]    (robocopy /? for help)",
+    "Skipped, the link leads back into a directory already being copied",
+    "Skipped, this is the destination directory",
+    "Kept, the source directory lies inside",
+};
+
+const Texts kGerman = {
+    "Tralvisync-Kopiermodul  ::  Robocopy-kompatibles Kopieren für POSIX",
+    "Gestartet",
+    "Quelle",
+    "Ziel",
+    "Dateien",
+    "Ausg. Dateien",
+    "Ausg. Verz.",
+    "Optionen",
+
+    "Neue Datei",
+    "Neuer",
+    "Älter",
+    "Geändert",
+    "gleich",
+    "Optimiert",
+    "einzeln",
+    "*EXTRA Datei",
+    "*EXTRA Verz.",
+    "*Konflikt",
+    "benannt",
+    "Attribut",
+    "zu groß",
+    "zu klein",
+    "zu alt",
+    "zu neu",
+    "Neues Verz.",
+    "*Link",
+
+    {"Insgesamt", "Kopiert", "Übersprungen", "Keine Übereinstimmung", "FEHLER", "Extras"},
+    "Verzeich.",
+    "Dateien",
+    "Bytes",
+    "Zeiten",
+    "Geschwindigkeit",
+    "Bytes/Sek.",
+    "Megabytes/Min.",
+    "Beendet",
+
+    "FEHLER",
+    "Kopieren der Datei",
+    "Durchsuchen des Quellverzeichnisses",
+    "Zugriff auf das Quellverzeichnis",
+    "Erstellen des Zielverzeichnisses",
+    "Löschen der zusätzlichen Datei",
+    "Löschen des zusätzlichen Verzeichnisses",
+    "Löschen in der Quelle",
+    "Wartezeit %d Sekunden... Wiederholung...",
+    "FEHLER: WIEDERHOLUNGSLIMIT ÜBERSCHRITTEN.",
+    "Auf Anforderung abgebrochen: die aktuelle Datei wurde verworfen.",
+    "Kein Quellverzeichnis angegeben.",
+    "Kein Zielverzeichnis angegeben.",
+    "Aufruf :: robocopy <Quelle> <Ziel> [Datei ...] [Optionen]    (robocopy /? zeigt die Hilfe)",
+    "Übersprungen, der Link führt zurück in ein Verzeichnis, das gerade kopiert wird",
+    "Übersprungen, dies ist das Zielverzeichnis",
+    "Behalten, das Quellverzeichnis liegt darin",
+};
+
+}  // namespace
+
+const Texts& texts(Language language) {
+    return language == Language::German ? kGerman : kEnglish;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// The engine's words in English and German. German is chosen when the first set
+// of LC_ALL, LC_MESSAGES and LANG begins with "de".
+
+namespace engine {
+
+enum class Language { English, German };
+
+Language languageFromEnvironment();
+
+struct Texts {
+    const char* title;
+    const char* started;
+    const char* source;
+    const char* dest;
+    const char* files;
+    const char* excludedFiles;
+    const char* excludedDirs;
+    const char* options;
+
+    // File and directory classes
+    const char* newFile;
+    const char* newer;
+    const char* older;
+    const char* changed;
+    const char* same;
+    const char* tweaked;
+    const char* lonely;
+    const char* extraFile;
+    const char* extraDir;
+    const char* mismatch;
+    const char* named;
+    const char* attrib;
+    const char* large;
+    const char* small;
+    const char* tooOld;
+    const char* tooNew;
+    const char* newDir;
+    const char* link;
+
+    // Summary table: column titles, row titles, closing lines
+    const char* columns[6];
+    const char* dirs;
+    const char* fileRow;
+    const char* bytes;
+    const char* times;
+    const char* speed;
+    const char* bytesPerSecond;
+    const char* megabytesPerMinute;
+    const char* ended;
+
+    // Errors and stops
+    const char* error;
+    const char* copyingFile;
+    const char* scanningSource;
+    const char* accessingSource;
+    const char* creatingDestination;
+    const char* deletingExtraFile;
+    const char* deletingExtraDir;
+    const char* deletingSource;
+    const char* waitingFormat;  // printf format with one %d: the seconds
+    const char* retryLimit;
+    const char* stopped;
+    const char* noSource;
+    const char* noDestination;
+    const char* usageHint;
+    const char* loopSkipped;
+    const char* insideDestination;
+    const char* sourceInsideTarget;
+};
+
+const Texts& texts(Language language);
+
+}  // namespace engine

@@ -1,0 +1,421 @@
+#include "TreeWalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+
+#include "Classify.h"
+#include "Lines.h"
+#include "Selection.h"
+#include "StopRequest.h"
+
+namespace engine {
+namespace {
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string canonical(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : withSlash(p.string());
+}
+
+bool byName(const auto& a, const auto& b) { return a.name < b.name; }
+
+const char* exclusionText(Exclusion e, const Texts& t) {
+    switch (e) {
+        case Exclusion::Named: return t.named;
+        case Exclusion::Attrib: return t.attrib;
+        case Exclusion::Large: return t.large;
+        case Exclusion::Small: return t.small;
+        case Exclusion::TooOld: return t.tooOld;
+        case Exclusion::TooNew: return t.tooNew;
+        case Exclusion::Link: return t.link;
+        case Exclusion::None: break;
+    }
+    return "";
+}
+
+const char* classText(FileClass c, const Options& o, const Texts& t) {
+    switch (c) {
+        case FileClass::NewFile: return o.excludeLonely ? t.lonely : t.newFile;
+        case FileClass::Newer: return t.newer;
+        case FileClass::Older: return t.older;
+        case FileClass::Changed: return t.changed;
+        case FileClass::Same: return t.same;
+        case FileClass::Tweaked: return t.tweaked;
+        case FileClass::Mismatch: return t.mismatch;
+    }
+    return "";
+}
+
+// The name of the source file a leftover temporary copy belongs to.
+std::string ownerOfTemporary(const std::string& name) {
+    const std::size_t suffix = temporaryNameFor("").size() - 1;  // without the leading "."
+    return name.substr(1, name.size() - 1 - suffix);
+}
+
+}  // namespace
+
+TreeWalk::TreeWalk(const Options& options, Output& output, const Texts& texts, Counters& counters, std::int64_t nowNs)
+    : o_(options), out_(output), t_(texts), c_(counters), nowNs_(nowNs), pool_(options.threads) {}
+
+void TreeWalk::count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n) {
+    std::lock_guard lock(countersMutex_);
+    (c_.*row).*column += n;
+}
+
+void TreeWalk::error(int code, const char* action, const std::string& path) {
+    out_.line(errorLines(t_, code, action, path));
+}
+
+void TreeWalk::fileLine(const char* cls, const Entry& file, const std::string& fullPath) {
+    if (!o_.noFileList) out_.line(engine::fileLine(o_, cls, file.info.size, file.info.mtimeNs, file.name, fullPath));
+}
+
+bool TreeWalk::checkStop() {
+    if (!stopRequested()) return false;
+    std::lock_guard lock(countersMutex_);
+    c_.stopped = true;
+    return true;
+}
+
+void TreeWalk::run() {
+    const std::string source = withSlash(o_.source);
+    FileInfo sourceInfo = readFileInfo(source);
+    if (!sourceInfo.exists || !sourceInfo.isDir) {
+        error(sourceInfo.exists ? ENOTDIR : ENOENT, t_.accessingSource, source);
+        c_.fatal = true;
+        return;
+    }
+    DirState dest;
+    dest.path = withSlash(o_.destination);
+    destRoot_ = readFileInfo(dest.path);
+    if (destRoot_.exists && !destRoot_.isDir) {
+        error(ENOTDIR, t_.creatingDestination, dest.path);
+        c_.fatal = true;
+        return;
+    }
+    dest.exists = dest.existedBefore = destRoot_.exists;
+    sourceCanonical_ = canonical(source);
+    destCanonical_ = canonical(dest.path);
+    if (!dest.exists && !o_.listOnly && !o_.noCopy) {
+        std::error_code ec;  // the parents of the destination; the directory itself is counted below
+        std::filesystem::create_directories(std::filesystem::path(dest.path).parent_path().parent_path(), ec);
+    }
+    if (!ensureDir(dest)) {
+        if (!o_.listOnly && !o_.noCopy) c_.fatal = true;
+        if (c_.fatal) return;
+    }
+    destRoot_ = readFileInfo(dest.path);
+    walk(source, sourceInfo, dest, 1, true);
+    pool_.waitIdle();
+}
+
+bool TreeWalk::readSource(const std::string& dir, std::vector<Entry>& files, std::vector<Entry>& dirs) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        error(errno, t_.scanningSource, dir);
+        return false;
+    }
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FileInfo info = readFileInfoAt(::dirfd(d), name.c_str());
+        if (!info.exists || info.brokenLink) continue;  // vanished, or a link to nothing: no data to copy
+        (info.isDir ? dirs : files).push_back({std::move(name), info});
+    }
+    ::closedir(d);
+    std::sort(files.begin(), files.end(), byName<Entry, Entry>);
+    std::sort(dirs.begin(), dirs.end(), byName<Entry, Entry>);
+    return true;
+}
+
+TreeWalk::DestEntries TreeWalk::readDest(const DirState& dest) {
+    DestEntries entries;
+    if (!dest.existedBefore) return entries;
+    DIR* d = ::opendir(dest.path.c_str());
+    if (!d) return entries;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FileInfo info = readFileInfoAt(::dirfd(d), name.c_str());
+        if (info.exists) entries.emplace(std::move(name), info);
+    }
+    ::closedir(d);
+    return entries;
+}
+
+void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirState& dest, int level,
+                    bool sourceInTree) {
+    if (checkStop()) return;
+    std::vector<Entry> files, dirs;
+    count(&Counters::dirs, &CounterRow::total);
+    // Both sides are read at once: on a run with little to copy, reading
+    // directories is nearly all the work.
+    auto destReader = std::async(std::launch::async, [this, &dest] { return readDest(dest); });
+    if (!readSource(source, files, dirs)) {
+        destReader.wait();
+        count(&Counters::dirs, &CounterRow::failed);
+        return;
+    }
+    DestEntries destEntries = destReader.get();
+    if (dest.existedBefore) count(&Counters::dirs, &CounterRow::skipped);
+    if (!o_.noDirList)
+        out_.line(dirLine(o_, dest.existedBefore ? "" : t_.newDir, std::int64_t(files.size()), source));
+    if (o_.emptySubdirs || level == 1) ensureDir(dest);
+
+    ancestors_.emplace_back(sourceInfo.dev, sourceInfo.ino);
+    if (!o_.excludeExtra) handleExtras(dest, destEntries, files, dirs);
+    for (const Entry& file : files) {
+        if (checkStop()) break;
+        auto found = destEntries.find(file.name);
+        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, sourceInTree);
+    }
+    pool_.waitIdle();
+    files.clear();
+    files.shrink_to_fit();
+
+    bool descend = o_.subdirs && (o_.levels == 0 || level < o_.levels);
+    for (const Entry& dir : dirs) {
+        if (!descend || checkStop()) break;
+        auto found = destEntries.find(dir.name);
+        handleSubdir(source, dest, dir, found == destEntries.end() ? FileInfo{} : found->second, level, sourceInTree);
+    }
+    ancestors_.pop_back();
+
+    if (!dest.existedBefore && !dest.created) count(&Counters::dirs, &CounterRow::skipped);
+    if (o_.copyDirTimes && dest.exists && !o_.listOnly && !o_.noCopy) {
+        timespec ts[2] = {{time_t(sourceInfo.atimeNs / 1000000000), long(sourceInfo.atimeNs % 1000000000)},
+                          {time_t(sourceInfo.mtimeNs / 1000000000), long(sourceInfo.mtimeNs % 1000000000)}};
+        ::utimensat(AT_FDCWD, dest.path.c_str(), ts, 0);
+    }
+    // /MOVE takes a directory away once it is empty; the source root stays.
+    if (o_.moveDirs && sourceInTree && level > 1 && !o_.listOnly && !stopRequested()) ::rmdir(source.c_str());
+}
+
+void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries, const std::vector<Entry>& files,
+                            const std::vector<Entry>& dirs) {
+    auto inSource = [](const std::vector<Entry>& list, const std::string& name) {
+        return std::binary_search(list.begin(), list.end(), Entry{name, {}}, byName<Entry, Entry>);
+    };
+    std::vector<std::pair<std::string, FileInfo>> extras;
+    for (const auto& [name, info] : destEntries) {
+        if (inSource(files, name) || inSource(dirs, name)) continue;
+        if (isTemporaryName(name) && inSource(files, ownerOfTemporary(name))) continue;
+        extras.emplace_back(name, info);
+    }
+    std::sort(extras.begin(), extras.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly;
+    for (const auto& [name, info] : extras) {
+        const std::string path = dest.path + name;
+        if (info.isDir) {
+            if (dirExcludedByName(o_, name, path)) continue;
+            count(&Counters::dirs, &CounterRow::extras);
+            if (!o_.noDirList) out_.line(dirLine(o_, t_.extraDir, -1, withSlash(path)));
+            if (mayDelete) removeExtraDir(path, info);
+            continue;
+        }
+        if (!nameSelected(o_, name, path) && !o_.reportAllExtras) continue;
+        count(&Counters::files, &CounterRow::extras);
+        count(&Counters::bytes, &CounterRow::extras, info.size);
+        if (!o_.noFileList)
+            out_.line(engine::fileLine(o_, t_.extraFile, info.size, info.mtimeNs, name, path));
+        if (mayDelete && nameSelected(o_, name, path) && ::unlink(path.c_str()) != 0) {
+            error(errno, t_.deletingExtraFile, path);
+            count(&Counters::files, &CounterRow::failed);
+        }
+    }
+}
+
+// A link is removed as a link; a real directory with all it holds, without
+// following any link inside it, and never when the source lies within it.
+void TreeWalk::removeExtraDir(const std::string& path, const FileInfo& info) {
+    if (info.isLink) {
+        if (::unlink(path.c_str()) != 0) error(errno, t_.deletingExtraDir, path);
+        return;
+    }
+    if (holdsSource(path)) {
+        out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + withSlash(path));
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (ec) {
+        error(ec.value(), t_.deletingExtraDir, path);
+        count(&Counters::dirs, &CounterRow::failed);
+    }
+}
+
+bool TreeWalk::holdsSource(const std::string& path) const {
+    std::string dir = canonical(path);
+    return sourceCanonical_.compare(0, dir.size(), dir) == 0;
+}
+
+void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
+                          bool sourceInTree) {
+    const std::string fullPath = source + file.name;
+    const std::int64_t size = file.info.size;
+    Exclusion exclusion = fileExclusion(o_, file.name, fullPath, file.info, nowNs_);
+    if (exclusion == Exclusion::Named) {
+        if (o_.verbose) fileLine(t_.named, file, fullPath);
+        return;
+    }
+    count(&Counters::files, &CounterRow::total);
+    count(&Counters::bytes, &CounterRow::total, size);
+    auto skip = [&](const char* cls, bool show) {
+        count(&Counters::files, &CounterRow::skipped);
+        count(&Counters::bytes, &CounterRow::skipped, size);
+        if (show) fileLine(cls, file, fullPath);
+    };
+    if (exclusion != Exclusion::None) return skip(exclusionText(exclusion, t_), o_.verbose);
+
+    FileClass cls = classifyFile(file.info, destInfo, o_);
+    if (cls == FileClass::Mismatch) {
+        count(&Counters::files, &CounterRow::mismatch);
+        count(&Counters::bytes, &CounterRow::mismatch, size);
+        fileLine(t_.mismatch, file, fullPath);
+        return;
+    }
+    const std::string target = dest.path + file.name;
+    bool copy = classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile);
+    if (!copy || o_.noCopy) {
+        skip(classText(cls, o_, t_), o_.verbose || (o_.noCopy && copy));
+        if (destInfo.exists && !o_.listOnly && !o_.noCopy && (o_.securityFix || o_.timeFix))
+            applyMetadata(target, file.info, o_, o_.securityFix && o_.copyAttributes, o_.timeFix && o_.copyTimes);
+        return;
+    }
+    fileLine(classText(cls, o_, t_), file, fullPath);
+    if (o_.listOnly) {
+        count(&Counters::files, &CounterRow::copied);
+        count(&Counters::bytes, &CounterRow::copied, size);
+        return;
+    }
+    if (!ensureDir(dest)) {
+        count(&Counters::files, &CounterRow::failed);
+        count(&Counters::bytes, &CounterRow::failed, size);
+        return;
+    }
+    CopyRequest request{fullPath, target, file.info, o_.copyData && !o_.createOnly};
+    if (!o_.copyData && destInfo.exists) {
+        // Without D the data of an existing file stays; only its mode and times follow.
+        int err = applyMetadata(target, file.info, o_, o_.copyAttributes, o_.copyTimes);
+        if (err) error(err, t_.copyingFile, fullPath);
+        count(&Counters::files, err ? &CounterRow::failed : &CounterRow::copied);
+        return;
+    }
+    bool deleteSource = o_.moveFiles && sourceInTree;
+    pool_.submit([this, request, deleteSource] { copyWithRetries(request, deleteSource); });
+}
+
+void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
+    const auto started = std::chrono::steady_clock::now();
+    CopyOutcome outcome;
+    for (int attempt = 0;; ++attempt) {
+        outcome = copyFile(request, o_);
+        if (outcome.status != CopyStatus::Failed) break;
+        error(outcome.error, t_.copyingFile, request.source);
+        if (attempt >= o_.retries) {
+            if (o_.retries > 0) out_.line(t_.retryLimit);
+            break;
+        }
+        char waiting[128];
+        std::snprintf(waiting, sizeof waiting, t_.waitingFormat, o_.waitSeconds);
+        out_.line(waiting);
+        if (!sleepUnlessStopped(o_.waitSeconds * 1000)) {
+            outcome.status = CopyStatus::Stopped;
+            break;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::int64_t size = request.sourceInfo.size;
+    {
+        std::lock_guard lock(countersMutex_);
+        c_.copySeconds += seconds;
+        if (outcome.status == CopyStatus::Stopped) c_.stopped = true;
+    }
+    if (outcome.status == CopyStatus::Stopped) return;
+    if (outcome.status == CopyStatus::Failed) {
+        count(&Counters::files, &CounterRow::failed);
+        count(&Counters::bytes, &CounterRow::failed, size);
+        return;
+    }
+    count(&Counters::files, &CounterRow::copied);
+    count(&Counters::bytes, &CounterRow::copied, size);
+    if (!deleteSource) return;
+    // The source goes only when the copy is complete and the source did not
+    // change while it was read.
+    FileInfo now = readFileInfo(request.source);
+    FileInfo copied = readFileInfo(request.target);
+    bool verified = now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
+                    (!request.withData || copied.size == size);
+    if (verified && ::unlink(request.source.c_str()) != 0) error(errno, t_.deletingSource, request.source);
+}
+
+void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
+                            int level, bool sourceInTree) {
+    const std::string path = withSlash(source + dir.name);
+    if (dirExcludedByName(o_, dir.name, source + dir.name) ||
+        (dir.info.isLink && (o_.excludeLinks || o_.excludeDirLinks))) {
+        if (o_.verbose && !o_.noDirList) out_.line(dirLine(o_, dir.info.isLink ? t_.link : t_.named, 0, path));
+        return;
+    }
+    if (isDestinationRoot(path, dir.info)) {
+        if (o_.verbose) out_.line("\t" + std::string(t_.insideDestination) + "\t" + path);
+        return;
+    }
+    for (const auto& [dev, ino] : ancestors_) {
+        if (dev == dir.info.dev && ino == dir.info.ino) {
+            out_.line("\t" + std::string(t_.loopSkipped) + "\t" + path);
+            return;
+        }
+    }
+    if (!destInfo.exists && o_.excludeLonely) {
+        if (o_.verbose && !o_.noDirList) out_.line(dirLine(o_, t_.lonely, 0, path));
+        return;
+    }
+    if (destInfo.exists && !destInfo.isDir) {
+        count(&Counters::dirs, &CounterRow::total);
+        count(&Counters::dirs, &CounterRow::mismatch);
+        if (!o_.noDirList) out_.line(dirLine(o_, t_.mismatch, 0, path));
+        return;
+    }
+    DirState child;
+    child.path = withSlash(dest.path + dir.name);
+    child.exists = child.existedBefore = destInfo.exists;
+    child.inTree = dest.inTree && !destInfo.isLink;
+    child.parent = &dest;
+    walk(path, dir.info, child, level + 1, sourceInTree && !dir.info.isLink);
+}
+
+bool TreeWalk::isDestinationRoot(const std::string& path, const FileInfo& info) const {
+    if (destRoot_.exists && info.dev == destRoot_.dev && info.ino == destRoot_.ino) return true;
+    return canonical(path) == destCanonical_;
+}
+
+bool TreeWalk::ensureDir(DirState& dir) {
+    if (dir.exists) return true;
+    if (dir.parent && !ensureDir(*dir.parent)) return false;
+    if (o_.noCopy) return false;
+    if (!o_.listOnly && ::mkdir(dir.path.c_str(), 0777) != 0 && errno != EEXIST) {
+        error(errno, t_.creatingDestination, dir.path);
+        count(&Counters::dirs, &CounterRow::failed);
+        return false;
+    }
+    dir.exists = dir.created = true;
+    count(&Counters::dirs, &CounterRow::copied);
+    return true;
+}
+
+}  // namespace engine

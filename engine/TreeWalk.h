@@ -1,0 +1,82 @@
+#pragma once
+// Walks the source tree beside the destination tree, one directory at a time:
+// prints the directory line, reports (and with /PURGE removes) what only the
+// destination holds, classifies and copies the files, then descends.
+//
+// Safety rules kept here: nothing is deleted through a link or outside the
+// tree being purged or moved; a directory that leads back into one already
+// being walked is skipped; the destination, when it lies inside the source,
+// is not walked as part of the source.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Counters.h"
+#include "CopyPool.h"
+#include "FileCopy.h"
+#include "FileInfo.h"
+#include "Options.h"
+#include "Output.h"
+#include "Texts.h"
+
+namespace engine {
+
+class TreeWalk {
+public:
+    TreeWalk(const Options& options, Output& output, const Texts& texts, Counters& counters, std::int64_t nowNs);
+    // Runs one pass; a fatal error sets counters.fatal, a stop counters.stopped.
+    void run();
+
+private:
+    struct Entry {
+        std::string name;
+        FileInfo info;
+    };
+    struct DirState {
+        std::string path;  // with a trailing "/"
+        bool exists = false;
+        bool existedBefore = false;
+        bool created = false;
+        bool inTree = true;  // reached without passing a link: deletions allowed
+        DirState* parent = nullptr;
+    };
+    using DestEntries = std::unordered_map<std::string, FileInfo>;
+
+    void walk(const std::string& source, const FileInfo& sourceInfo, DirState& dest, int level, bool sourceInTree);
+    bool readSource(const std::string& dir, std::vector<Entry>& files, std::vector<Entry>& dirs);
+    DestEntries readDest(const DirState& dest);
+    void handleExtras(const DirState& dest, const DestEntries& destEntries, const std::vector<Entry>& files,
+                      const std::vector<Entry>& dirs);
+    void removeExtraDir(const std::string& path, const FileInfo& info);
+    void handleFile(const std::string& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
+                    bool sourceInTree);
+    void copyWithRetries(const CopyRequest& request, bool deleteSource);
+    void handleSubdir(const std::string& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
+                      int level, bool sourceInTree);
+    bool ensureDir(DirState& dir);
+    bool isDestinationRoot(const std::string& path, const FileInfo& info) const;
+    bool holdsSource(const std::string& path) const;
+    void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
+    void error(int code, const char* action, const std::string& path);
+    void fileLine(const char* cls, const Entry& file, const std::string& fullPath);
+    bool checkStop();
+
+    const Options& o_;
+    Output& out_;
+    const Texts& t_;
+    Counters& c_;
+    std::int64_t nowNs_;
+    std::mutex countersMutex_;
+    CopyPool pool_;
+    std::vector<std::pair<dev_t, ino_t>> ancestors_;
+    FileInfo destRoot_;
+    std::string sourceCanonical_, destCanonical_;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "Usage.h"
+
+namespace engine {
+namespace {
+
+const char* const kEnglish = R"(
+ Usage :: robocopy <source> <destination> [file ...] [options]
+
+  source       Source directory.
+  destination  Destination directory.
+  file         Files to copy: names or wildcards (* ?), default "*.*".
+               Switches are not case-sensitive; a value follows a colon.
+
+ Copy options
+  /S            copy subdirectories, but not empty ones.
+  /E            copy subdirectories, including empty ones.
+  /LEV:n        copy only the top n levels of the source tree.
+  /Z            restartable: a stopped copy keeps its partial file
+                (".<name>.tvpart") and the next run continues it.
+  /B, /ZB       backup mode: no such privilege on POSIX; /B copies normally,
+                /ZB works as /Z.
+  /COPY:flags   what to copy of a file: D data, A attributes (the permission
+                bits), T times; O owner and group (where permitted);
+                S and U are accepted and add nothing (no ACLs or auditing
+                here; permission bits travel with A). Default /COPY:DAT.
+  /DCOPY:T      copy directory times.
+  /SECFIX       apply the permission bits also to files that are skipped.
+  /TIMFIX       apply the times also to files that are skipped.
+  /MOV          move files: delete each from the source after a verified copy.
+  /MOVE         move files and directories (the source directory itself stays).
+  /PURGE        delete destination files and directories that the source no
+                longer has (never through a link, never outside the
+                destination).
+  /MIR          mirror a tree (/E plus /PURGE).
+  /CREATE       create the tree with zero-length files only.
+  /NOCOPY       copy nothing (useful with /PURGE).
+  /A+:[RASHCNETO]  add attributes to copied files. /A-:[...] remove them.
+                R = read-only: /A+:R removes every write permission, /A-:R
+                gives the owner write permission. The other letters change
+                nothing on POSIX.
+  /FAT, /256, /TBD  accepted; they have no meaning on POSIX and do nothing.
+  /MT[:n]       copy with n threads (default 8, 1 to 128).
+  /MON:n        monitor: run again when at least n changes are seen.
+  /MOT:m        monitor: look for changes every m minutes (default 1).
+  /R:n          retries on a failed copy (default 1000000).
+  /W:n          seconds to wait between retries (default 30).
+
+ File selection
+  /A            only files with the archive attribute: POSIX has no archive
+                attribute, so /A and /M select no file.
+  /M            as /A, resetting the attribute (selects no file here).
+  /IA:[RASHCNETO]  include only files with any of these attributes.
+  /XA:[RASHCNETO]  exclude files with any of these attributes.
+                On POSIX R = no write permission for the owner, H = the name
+                begins with "."; A S N T C E O match no file.
+  /IF file ...  include these names too.  /XF file ...  exclude files.
+  /XD dirs ...  exclude directories (names, wildcards or paths); excluded
+                names are also kept from /PURGE.
+  /XC /XN /XO   exclude changed, newer (source newer) or older files.
+  /XX           exclude extra files and directories (nor report nor purge).
+  /XL           exclude lonely files and directories (not in the destination).
+  /IS           include same files.  /IT  include tweaked files (same time
+                and size, other permission bits).
+  /MAX:n /MIN:n exclude files bigger / smaller than n bytes.
+  /MAXAGE:n /MINAGE:n  exclude files older / newer than n (n below 1900:
+                days, else a date yyyymmdd). /MAXLAD:n /MINLAD:n the same
+                for the last access date.
+  /XJ           exclude symbolic links (followed otherwise, never into a loop).
+  /XJD /XJF     exclude symbolic links to directories / to files.
+  /FFT          assume 2-second file times.  /DST  ignore 1-hour differences.
+
+ Output
+  /L            list only: copy, delete and change nothing.
+  /X /V         report all extra files / also skipped files.
+  /TS /FP       file times / full path names in file lines.
+  /NC /NS       no file classes / no sizes.  /BYTES  sizes in bytes.
+  /NFL /NDL     no file lines / no directory lines.
+  /NJH /NJS     no header / no summary.
+  /NP           accepted: no progress percentages are ever printed.
+  /LOG:file     write the output to a file (/LOG+:file appends).
+  /TEE          with /LOG, write to the console as well.
+
+ Exit code: 1 files copied, 2 extra files or directories, 4 mismatches,
+ 8 failures or a stop, 16 fatal error; bits are added.
+ Stop: SIGINT, SIGTERM or eight bytes of value 3 on standard input.
+)";
+
+const char* const kGerman = R"(
+ Aufruf :: robocopy <Quelle> <Ziel> [Datei ...] [Optionen]
+
+  Quelle       Quellverzeichnis.
+  Ziel         Zielverzeichnis.
+  Datei        Zu kopierende Dateien: Namen oder Platzhalter (* ?), Vorgabe "*.*".
+               Groß-/Kleinschreibung der Optionen ist egal; ein Wert folgt nach ":".
+
+ Kopieroptionen
+  /S            Unterverzeichnisse kopieren, leere nicht.
+  /E            Unterverzeichnisse kopieren, auch leere.
+  /LEV:n        nur die obersten n Ebenen der Quelle kopieren.
+  /Z            neu startbar: eine abgebrochene Kopie behält ihre Teildatei
+                (".<Name>.tvpart"), der nächste Lauf setzt sie fort.
+  /B, /ZB       Sicherungsmodus: unter POSIX gibt es dieses Recht nicht; /B
+                kopiert normal, /ZB wirkt wie /Z.
+  /COPY:Flags   was kopiert wird: D Daten, A Attribute (die Rechte-Bits),
+                T Zeiten; O Besitzer und Gruppe (wo erlaubt); S und U werden
+                angenommen und bewirken nichts (keine ACLs, keine Überwachung;
+                die Rechte-Bits kommen mit A). Vorgabe /COPY:DAT.
+  /DCOPY:T      Zeiten der Verzeichnisse kopieren.
+  /SECFIX       Rechte-Bits auch bei übersprungenen Dateien setzen.
+  /TIMFIX       Zeiten auch bei übersprungenen Dateien setzen.
+  /MOV          Dateien verschieben: nach geprüfter Kopie in der Quelle löschen.
+  /MOVE         Dateien und Verzeichnisse verschieben (die Quelle selbst bleibt).
+  /PURGE        Dateien und Verzeichnisse im Ziel löschen, die die Quelle nicht
+                mehr hat (nie über einen Link, nie außerhalb des Ziels).
+  /MIR          Baum spiegeln (/E und /PURGE).
+  /CREATE       nur den Baum mit leeren Dateien anlegen.
+  /NOCOPY       nichts kopieren (sinnvoll mit /PURGE).
+  /A+:[RASHCNETO]  Attribute der kopierten Dateien setzen, /A-:[...] entfernen.
+                R = schreibgeschützt: /A+:R nimmt alle Schreibrechte, /A-:R
+                gibt dem Besitzer Schreibrecht. Die übrigen Buchstaben ändern
+                unter POSIX nichts.
+  /FAT, /256, /TBD  werden angenommen; unter POSIX ohne Bedeutung und Wirkung.
+  /MT[:n]       mit n Threads kopieren (Vorgabe 8, 1 bis 128).
+  /MON:n        überwachen: erneut laufen, wenn mindestens n Änderungen da sind.
+  /MOT:m        überwachen: alle m Minuten nach Änderungen sehen (Vorgabe 1).
+  /R:n          Wiederholungen einer fehlgeschlagenen Kopie (Vorgabe 1000000).
+  /W:n          Sekunden Wartezeit zwischen Wiederholungen (Vorgabe 30).
+
+ Dateiauswahl
+  /A            nur Dateien mit Archiv-Attribut: POSIX kennt es nicht, daher
+                wählen /A und /M keine Datei aus.
+  /M            wie /A, mit Zurücksetzen (wählt hier keine Datei aus).
+  /IA:[RASHCNETO]  nur Dateien mit einem dieser Attribute.
+  /XA:[RASHCNETO]  Dateien mit einem dieser Attribute ausschließen.
+                Unter POSIX ist R = kein Schreibrecht des Besitzers, H = der
+                Name beginnt mit "."; A S N T C E O treffen auf keine Datei zu.
+  /IF Datei ... diese Namen auch einschließen. /XF Datei ...  Dateien ausschließen.
+  /XD Verz. ... Verzeichnisse ausschließen (Namen, Platzhalter oder Pfade);
+                ausgeschlossene Namen bleiben auch bei /PURGE erhalten.
+  /XC /XN /XO   geänderte, neuere (Quelle neuer) oder ältere Dateien ausschließen.
+  /XX           zusätzliche Dateien und Verzeichnisse ausschließen.
+  /XL           einzelne Dateien und Verzeichnisse ausschließen (nicht im Ziel).
+  /IS           gleiche Dateien einschließen. /IT  optimierte Dateien (gleiche
+                Zeit und Größe, andere Rechte-Bits) einschließen.
+  /MAX:n /MIN:n Dateien größer / kleiner als n Bytes ausschließen.
+  /MAXAGE:n /MINAGE:n  Dateien älter / neuer als n ausschließen (n unter 1900:
+                Tage, sonst ein Datum jjjjmmtt). /MAXLAD:n /MINLAD:n ebenso für
+                den letzten Zugriff.
+  /XJ           symbolische Links ausschließen (sonst gefolgt, nie im Kreis).
+  /XJD /XJF     Links auf Verzeichnisse / auf Dateien ausschließen.
+  /FFT          Dateizeiten mit 2 Sekunden Genauigkeit. /DST  1 Stunde Versatz ignorieren.
+
+ Ausgabe
+  /L            nur auflisten: nichts kopieren, löschen oder ändern.
+  /X /V         alle zusätzlichen Dateien / auch übersprungene Dateien melden.
+  /TS /FP       Dateizeiten / vollständige Pfade in den Dateizeilen.
+  /NC /NS       keine Dateiklassen / keine Größen. /BYTES  Größen in Bytes.
+  /NFL /NDL     keine Datei- / keine Verzeichniszeilen.
+  /NJH /NJS     kein Kopf / keine Zusammenfassung.
+  /NP           wird angenommen: Fortschritt in Prozent wird nie ausgegeben.
+  /LOG:Datei    Ausgabe in eine Datei schreiben (/LOG+:Datei hängt an).
+  /TEE          mit /LOG zusätzlich auf die Konsole schreiben.
+
+ Rückgabewert: 1 Dateien kopiert, 2 zusätzliche Dateien oder Verzeichnisse,
+ 4 Konflikte, 8 Fehler oder Abbruch, 16 schwerer Fehler; die Werte addieren sich.
+ Abbruch: SIGINT, SIGTERM oder acht Bytes mit dem Wert 3 auf der Standardeingabe.
+)";
+
+}  // namespace
+
+std::string usageText(Language language) { return language == Language::German ? kGerman : kEnglish; }
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// Never lose data: links are not followed into loops, deleting a link never
+// deletes its target, nothing outside the purged tree goes, a destination
+// inside the source is not copied into itself, the copy never leaves a
+// temporary file behind and sets mode and times.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "EngineHarness.h"
+
+using namespace enginetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(EngineSafety, PurgeRemovesALinkButNotWhatItPointsTo) {
+    TempDir dir;
+    makeTree(dir / "outside", {{"precious.txt", "keep me"}, {"d/inner.txt", "keep too"}});
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    makeTree(dir / "dst", {});
+    fs::create_directory_symlink(dir / "outside/d", dir / "dst/linkdir");
+    fs::create_symlink(dir / "outside/precious.txt", dir / "dst/linkfile");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}}));
+    EXPECT_EQ(readTree(dir / "outside"),
+              (Tree{{"precious.txt", "keep me"}, {"d/", ""}, {"d/inner.txt", "keep too"}}));
+}
+
+TEST(EngineSafety, NoPurgeInsideADestinationDirectoryReachedThroughALink) {
+    TempDir dir;
+    makeTree(dir / "outside", {{"other.txt", "not ours"}});
+    makeTree(dir / "src", {{"sub/a.txt", "a"}});
+    makeTree(dir / "dst", {});
+    fs::create_directory_symlink(dir / "outside", dir / "dst/sub");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
+    EXPECT_EQ(readTree(dir / "outside"), (Tree{{"a.txt", "a"}, {"other.txt", "not ours"}})) << r.output;
+}
+
+TEST(EngineSafety, LinkLoopInTheSourceIsNotFollowed) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a/x.txt", "x"}});
+    fs::create_directory_symlink("..", dir / "src/a/back");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a/", ""}, {"a/x.txt", "x"}}));
+}
+
+TEST(EngineSafety, LinkedDirectoryIsCopiedLikeAJunction) {
+    TempDir dir;
+    makeTree(dir / "data", {{"d.txt", "d"}});
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    fs::create_directory_symlink(dir / "data", dir / "src/linked");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/MOVE", "/R:0", "/W:0"});
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}, {"linked/", ""}, {"linked/d.txt", "d"}})) << r.output;
+    // /MOVE deletes nothing that it reached through the link.
+    EXPECT_EQ(readTree(dir / "data"), (Tree{{"d.txt", "d"}}));
+}
+
+TEST(EngineSafety, ExcludedLinksAreNotCopied) {
+    TempDir dir;
+    makeTree(dir / "data", {{"d.txt", "d"}});
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    fs::create_directory_symlink(dir / "data", dir / "src/linked");
+    fs::create_symlink(dir / "data/d.txt", dir / "src/file.lnk");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/XJ", "/R:0", "/W:0"});
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}})) << r.output;
+}
+
+TEST(EngineSafety, DestinationInsideTheSourceIsLeftOut) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}, {"s/b.txt", "b"}});
+    RunResult r = runEngine({dir / "src", dir / "src/backup", "/E", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(readTree(dir / "src/backup"), (Tree{{"a.txt", "a"}, {"s/", ""}, {"s/b.txt", "b"}}));
+    // A second run finds everything in place and copies nothing into itself.
+    RunResult again = runEngine({dir / "src", dir / "src/backup", "/MIR", "/R:0", "/W:0"});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+TEST(EngineSafety, MirrorIntoAParentKeepsTheSource) {
+    TempDir dir;
+    makeTree(dir / "top", {{"src/a.txt", "a"}, {"old.txt", "o"}});
+    RunResult r = runEngine({dir / "top/src", dir / "top", "/MIR", "/R:0", "/W:0"});
+    EXPECT_EQ(readTree(dir / "top/src"), (Tree{{"a.txt", "a"}})) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "top/old.txt"));
+}
+
+TEST(EngineSafety, CopyCarriesModeAndTimesAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    makeTree(dir / "src", {{"run.sh", "#!/bin/sh\n", 5000}});
+    ::chmod((dir / "src/run.sh").c_str(), 0751);
+    RunResult r = runEngine({dir / "src", dir / "dst", "/R:0", "/W:0"});
+    ASSERT_EQ(r.exitCode, 1) << r.output;
+    struct stat s, d;
+    ASSERT_EQ(::stat((dir / "src/run.sh").c_str(), &s), 0);
+    ASSERT_EQ(::stat((dir / "dst/run.sh").c_str(), &d), 0);
+    EXPECT_EQ(d.st_mode & 07777, 0751u);
+    EXPECT_EQ(d.st_mtim.tv_sec, s.st_mtim.tv_sec);
+    EXPECT_EQ(d.st_mtim.tv_nsec, s.st_mtim.tv_nsec);
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"run.sh", "#!/bin/sh\n"}}));
+}
+
+TEST(EngineSafety, ReadOnlyAttributeAddedAndTweakedFileCopiedOnlyWithIT) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    RunResult r = runEngine({dir / "src", dir / "dst", "/A+:R", "/R:0", "/W:0"});
+    ASSERT_EQ(r.exitCode, 1) << r.output;
+    struct stat d;
+    ASSERT_EQ(::stat((dir / "dst/a.txt").c_str(), &d), 0);
+    EXPECT_EQ(d.st_mode & 0222, 0u);
+    // Same time and size, other permissions: tweaked, skipped unless /IT.
+    RunResult skipped = runEngine({dir / "src", dir / "dst", "/V", "/R:0", "/W:0"});
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.output;
+    EXPECT_NE(skipped.output.find("Tweaked"), std::string::npos);
+    RunResult copied = runEngine({dir / "src", dir / "dst", "/IT", "/R:0", "/W:0"});
+    EXPECT_EQ(copied.exitCode, 1) << copied.output;
+    ASSERT_EQ(::stat((dir / "dst/a.txt").c_str(), &d), 0);
+    EXPECT_NE(d.st_mode & 0200, 0u);
+}
+
+TEST(EngineSafety, FailedCopyIsRetriedAndReportedWithoutTouchingTheTarget) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "new", 10}});
+    makeTree(dir / "dst", {{"a.txt", "old", 500}});
+    // A directory where the temporary file has to go makes every attempt fail.
+    fs::create_directory(dir / "dst/.a.txt.tvpart");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/R:2", "/W:0"});
+    EXPECT_EQ(r.exitCode, 8) << r.output;
+    EXPECT_EQ(readText(dir / "dst/a.txt"), "old");
+    EXPECT_NE(r.output.find("ERROR 21 (0x00000015) Copying File"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Waiting 0 seconds... Retrying..."), std::string::npos);
+    EXPECT_NE(r.output.find("ERROR: RETRY LIMIT EXCEEDED."), std::string::npos);
+    EXPECT_EQ(summaryRow(r.output, "Files"), (std::vector<long long>{1, 0, 0, 0, 1, 0}));
+}
+
+TEST(EngineSafety, RestartableCopyResumesOnlyAPartialOfTheSameSourceVersion) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.bin", "0123456789"}});
+    struct stat s;
+    ASSERT_EQ(::stat((dir / "src/a.bin").c_str(), &s), 0);
+    // A partial copy kept by a stop carries the source's time; its first bytes
+    // are marked here so that resuming can be told from copying afresh.
+    makeTree(dir / "dst", {{".a.bin.tvpart", "ABCD"}});
+    timespec times[2] = {s.st_atim, s.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "dst/.a.bin.tvpart").c_str(), times, 0), 0);
+    RunResult resumed = runEngine({dir / "src", dir / "dst", "/Z", "/R:0", "/W:0"});
+    EXPECT_EQ(resumed.exitCode, 1) << resumed.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.bin", "ABCD456789"}}));
+
+    // A partial with another time belongs to another version: copied afresh.
+    makeTree(dir / "dst2", {{".a.bin.tvpart", "ABCD", 7}});
+    RunResult fresh = runEngine({dir / "src", dir / "dst2", "/Z", "/R:0", "/W:0"});
+    EXPECT_EQ(readTree(dir / "dst2"), (Tree{{"a.bin", "0123456789"}})) << fresh.output;
+}
+
+TEST(EngineSafety, DirectoryTimesAndFixesOfSkippedFiles) {
+    TempDir dir;
+    makeTree(dir / "src", {{"d/a.txt", "a", 3000}});
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "src/d").c_str(), old, 0), 0);
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/DCOPY:T", "/R:0", "/W:0"});
+    ASSERT_EQ(r.exitCode, 1) << r.output;
+    struct stat d;
+    ASSERT_EQ(::stat((dir / "dst/d").c_str(), &d), 0);
+    EXPECT_EQ(d.st_mtim.tv_sec, 1000000000);
+
+    // A skipped file gets its permission bits back with /SECFIX.
+    ::chmod((dir / "dst/d/a.txt").c_str(), 0600);
+    ::chmod((dir / "src/d/a.txt").c_str(), 0644);
+    RunResult fixed = runEngine({dir / "src", dir / "dst", "/E", "/SECFIX", "/R:0", "/W:0"});
+    EXPECT_EQ(fixed.exitCode, 0) << fixed.output;
+    ASSERT_EQ(::stat((dir / "dst/d/a.txt").c_str(), &d), 0);
+    EXPECT_EQ(d.st_mode & 0777, 0644u);
+}
+
+}  // namespace
