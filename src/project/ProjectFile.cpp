@@ -35,6 +35,7 @@ bool LoadProject(const QString& fileName)
     state.ProjectFile = fileName;
 
     model.replaceSettings(ReadProjectFile(fileName, model.settings()));
+    Q_EMIT model.captionChanged(model.windowCaption());
     model.detectRobocopyVersion();
     model.refreshParameterDisplay();
     state.Loading = false;

@@ -19,7 +19,7 @@ ProgramResult runProgram(const QStringList& arguments)
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("TRALVISYNC_BIN_DIR") + QStringLiteral("/tralvisync"), arguments);
+    process.start(QStringLiteral(TRALVISYNC_TEST_BIN_DIR "/tralvisync"), arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
