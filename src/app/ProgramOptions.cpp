@@ -5,6 +5,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
+#include "robocopy/ScriptExport.h"
 #include "robocopy/SwitchBuilder.h"
 #include "robocopy/VersionInfo.h"
 #include "support/PathHelpers.h"
@@ -54,6 +55,15 @@ int saveProject(const QString& fileName)
     if (SaveProject(fileName))
         return 0;
     printLine(stderr, QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
+    return 1;
+}
+
+// Writes a script; a missing project file has been told by SaveSelfBatch.
+int exportScript(bool (*save)(const QString&), const QString& fileName)
+{
+    if (save(fileName))
+        return 0;
+    printLine(stderr, QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben.").arg(fileName));
     return 1;
 }
 }
@@ -113,5 +123,9 @@ int RunConsoleAction(const ProgramOptions& options)
         status |= printCommands();
     if (!options.saveProject.isEmpty())
         status |= saveProject(options.saveProject);
+    if (!options.exportRobocopyScript.isEmpty())
+        status |= exportScript(SaveRobocopyBatch, options.exportRobocopyScript);
+    if (!options.exportSelfScript.isEmpty())
+        status |= exportScript(SaveSelfBatch, options.exportSelfScript);
     return status;
 }

@@ -1,9 +1,125 @@
 #include "run/Job.h"
 
 #include "app/AppState.h"
+#include "project/ProjectModel.h"
+#include "robocopy/CopyCommand.h"
+#include "run/CopyRun.h"
+#include "run/ReportMailer.h"
+#include "run/Validation.h"
+#include "support/DebugLog.h"
+#include "support/Dialogs.h"
+#include "support/FileHelpers.h"
+#include "support/FrontEnd.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString successText = QStringLiteral("Vorgang erfolgreich abgeschlossen.");
+const QString failureText = QStringLiteral("Während des Vorganges ist ein Fehler aufgetreten.");
+const QString questionCaption = QStringLiteral("Sicherheitsabfrage");
+
+void reportPassFailure(const QString& message, int value)
+{
+    if (!appState().AutoMode)
+        ShowNotice(message);
+    if (appState().DebugLogging)
+        WriteDebugLog(QStringLiteral("%1 (%2)").arg(message).arg(value));
+    AddToExitStatus(value);
+}
+
+bool mailIsDue()
+{
+    const NotificationMode mode = projectModel().settings().EmailNotification;
+    return mode == Always || (mode == OnErrors && appState().RobocopyFailed);
+}
+
+void deleteIfPresent(const QString& fileName)
+{
+    if (QFileInfo(fileName).isFile())
+        DeleteFileWithRetry(fileName);
+}
+
+void runPass(const QString& source, const QString& destination)
+{
+    if (!StartCopy(source, destination))
+        reportPassFailure(QStringLiteral("Fehler bei StartCopy"), 2);
+    if (mailIsDue() && !SendReportMail())
+        reportPassFailure(QStringLiteral("Fehler bei SendMail"), 4);
+    if (projectModel().settings().RobocopyDeleteLog)
+        deleteIfPresent(appState().ReportLogPath);
+    deleteIfPresent(appState().ReportZipPath);
+}
+
+void runPasses()
+{
+    ProjectModel& model = projectModel();
+    // The single pair is used as it is; each pair of a list is written into
+    // the source and destination first, where the mail's @SRC@ and @DEST@
+    // read it. The passes are fixed before the first one runs.
+    const bool pairList = !model.settings().DirPairs.isEmpty();
+    const QList<DirPair> passes = JobPasses(model.settings());
+    for (const DirPair& pass : passes) {
+        if (pairList)
+            model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) {
+                s.CopySource = pass.Source;
+                s.CopyDestination = pass.Destination;
+            });
+        runPass(pass.Source, pass.Destination);
+        if (appState().CancelRequested)
+            break;
+    }
+}
+
+// True when the user (or, unattended, nobody) agrees to stop the run.
+bool confirmStop(const QString& question)
+{
+    return appState().AutoMode || AskMessageBox(question, questionCaption, MB_YESNO) == IDYES;
+}
+}
 
 bool RunJob()
 {
+    AppState& state = appState();
     ResetExitStatus();
+    frontEnd().clearOutput();
+    state.DebugLogging = projectModel().settings().RobocopyDebugLogging;
+    if (ValidateProject())
+        runPasses();
+
+    const QString outcome = state.ExitStatus == 0 ? successText : failureText;
+    if (state.DebugLogging)
+        WriteDebugLog(outcome);
+    if (state.AutoMode) {
+        frontEnd().closeWindow();
+    } else {
+        frontEnd().bringToFront();
+        ShowMessageBox(outcome, state.AppTitle);
+    }
     return false;
+}
+
+// Both requests check Running again after the question: the run may have
+// ended while it was open, and then there is nothing left to stop. A stop
+// that is already under way is not requested (and counted) a second time.
+void RequestStop()
+{
+    if (!appState().Running || appState().CancelRequested
+        || !confirmStop(QStringLiteral("Soll der aktuelle Vorgang wirklich abgebrochen werden?"))
+        || !appState().Running)
+        return;
+    appState().CancelRequested = true;
+    AddToExitStatus(32);
+}
+
+bool RequestCloseDuringRun()
+{
+    if (!appState().Running)
+        return true;
+    if (!confirmStop(QStringLiteral("Soll der laufende Vorgang wirklich abgebrochen werden?")))
+        return false;
+    if (appState().Running) {
+        appState().CancelRequested = true;
+        AddToExitStatus(16);
+    }
+    return true;
 }

@@ -2,4 +2,14 @@
 
 // One complete job: validation, a copy run per pass, the report mail, the
 // final message or, unattended, closing the window. Adds to ExitStatus.
+// Always returns false.
 bool RunJob();
+
+// The stop image: while the copy tool runs, asks (unless unattended) and then
+// requests the stop and adds 32. Does nothing at any other time.
+void RequestStop();
+
+// Closing the window: while the copy tool runs, asks (unless unattended) and
+// then requests the stop and adds 16. Returns whether the window may close as
+// far as the job is concerned (always true while nothing runs).
+bool RequestCloseDuringRun();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Writes a POSIX sh script that runs the copy tool directly, one command per
+// pass, with the switches of the current settings, and sets its run bit.
+// Every argument is quoted for the shell, so nothing in a path or in the
+// extra parameters can run as a shell command. False when the file could not
+// be written.
+bool SaveRobocopyBatch(const QString& fileName);
+
+// Writes a POSIX sh script that runs this program unattended on the current
+// project file ("/AUTO /P:…") and sets its run bit. Without a project file it
+// tells the user to save one first and writes nothing (false).
+bool SaveSelfBatch(const QString& fileName);
+
+// The text in single quotes for sh; a single quote in it becomes '\''.
+QString ShellQuote(const QString& text);

@@ -1,0 +1,279 @@
+#include "run/CopyRun.h"
+
+#include "app/AppState.h"
+#include "project/ProjectModel.h"
+#include "robocopy/CopyCommand.h"
+#include "robocopy/SwitchBuilder.h"
+#include "run/ConsoleCapture.h"
+#include "run/Placeholders.h"
+#include "support/CommandLineSplitter.h"
+#include "support/DebugLog.h"
+#include "support/Dialogs.h"
+#include "support/FileHelpers.h"
+#include "support/FrontEnd.h"
+#include "support/PathHelpers.h"
+#include "support/TextCodec.h"
+#include "support/TextCompare.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+const QString runLogSeparator = QString(20, QLatin1Char('*'));
+const QString resultBlockBorder = QString(154, QLatin1Char('*'));
+constexpr qsizetype writeChunkBytes = 1 << 20;
+// A line callback processes events at most this often, so that a tool that
+// prints a million lines is not slowed down by a million event rounds; polls
+// always process them.
+constexpr qint64 eventIntervalMilliseconds = 10;
+
+QString timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"));
+}
+
+bool isFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+// A failure of the run: message (interactive), debug line, value.
+bool fail(const QString& message, const QString& debugLine, int value)
+{
+    if (!appState().AutoMode)
+        ShowNotice(message);
+    if (appState().DebugLogging)
+        WriteDebugLog(debugLine);
+    AddToExitStatus(value);
+    return false;
+}
+
+// A log file that cannot be written stops nothing, but is told: a message
+// when interactive, standard error when unattended, and the debug log.
+void reportWriteFailure(const QString& message)
+{
+    if (!appState().AutoMode) {
+        ShowNotice(message);
+    } else {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    if (appState().DebugLogging)
+        WriteDebugLog(message);
+}
+
+QString withZipExtension(const QString& path)
+{
+    const qsizetype nameStart = path.lastIndexOf(PathSeparator) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return (dot >= nameStart ? path.left(dot) : path) + QStringLiteral(".zip");
+}
+
+void prepareReportLogPath()
+{
+    AppState& state = appState();
+    state.ReportLogPath = TrimText(projectModel().settings().RobocopyLogfile);
+    if (state.ReportLogPath.isEmpty()) {
+        const QString defaultPath = AddTrailingBackslash(GetTempDirectory()) + ReportLogFileName;
+        projectModel().change(SettingKind::LogFile, [&](ProjectSettings& s) { s.RobocopyLogfile = defaultPath; });
+        state.ReportLogPath = TrimText(projectModel().settings().RobocopyLogfile);
+    }
+    state.ReportZipPath = withZipExtension(state.ReportLogPath);
+}
+
+// Every output line with CR LF, in large pieces.
+bool writeOutputLines(QFile& file)
+{
+    const FrontEnd& output = frontEnd();
+    QByteArray buffer;
+    buffer.reserve(writeChunkBytes + 4096);
+    const qsizetype count = output.outputLineCount();
+    for (qsizetype i = 0; i < count; ++i) {
+        buffer += output.outputLine(i).toUtf8();
+        buffer += lineEnd;
+        if (buffer.size() >= writeChunkBytes) {
+            if (file.write(buffer) != buffer.size())
+                return false;
+            buffer.clear();
+        }
+    }
+    return file.write(buffer) == buffer.size() && file.flush();
+}
+
+void reportLogFailure(const QFile& file)
+{
+    reportWriteFailure(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
+                           .arg(appState().ReportLogPath, file.errorString()));
+}
+
+void writeReportLog()
+{
+    QFile file(appState().ReportLogPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !writeOutputLines(file))
+        reportLogFailure(file);
+}
+
+// An existing last line without a break gets one, so that the new lines
+// start on a line of their own.
+bool endWithLineBreak(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size == 0)
+        return true;
+    char last = 0;
+    if (!file.seek(size - 1) || !file.getChar(&last))
+        return false;
+    return last == '\n' || last == '\r' || file.write(lineEnd) == lineEnd.size();
+}
+
+void showRunLogFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly))
+        frontEnd().showRunLog(DecodeTextFile(file.readAll()));
+}
+
+void appendOutputLines(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        frontEnd().appendOutputLine(line);
+}
+
+void appendResultBlock()
+{
+    const AppState& state = appState();
+    appendOutputLines({QString(), resultBlockBorder,
+                       ExpandPlaceholders(projectModel().settings().MailAccount.Subject), QString(),
+                       QStringLiteral("Robocopy-Rückgabewert (%1):").arg(state.RobocopyExitCode)});
+    appendOutputLines(ExpandPlaceholders(QStringLiteral("@RESULT@")).split(QStringLiteral("\r\n")));
+    appendOutputLines({QString()});
+    if (state.RobocopyVersion == RobocopyVersion::XP026)
+        appendOutputLines({
+            QStringLiteral("ACHTUNG: Robocopy Version XP026 gibt als Rückgabewert IMMER 0 zurück,"),
+            QStringLiteral("sodass der Rückgabewert keinerlei Aussagekraft über das tatsächliche Ergebnis von Robocopy hat."),
+            QStringLiteral("Bitte prüfen Sie IMMER manuell die LOG-Datei !!!")});
+    appendOutputLines({QString(), resultBlockBorder});
+}
+
+void keepWindowAlive(bool poll)
+{
+    static QElapsedTimer sinceEvents;
+    if (poll || !sinceEvents.isValid() || sinceEvents.elapsed() >= eventIntervalMilliseconds) {
+        frontEnd().processEvents();
+        sinceEvents.start();
+    }
+}
+
+// The copy tool itself, from step "Running" to its exit code.
+void runCopyTool(const QString& source, const QString& destination)
+{
+    AppState& state = appState();
+    const ProjectSettings& settings = projectModel().settings();
+    const QString effectiveSource = EffectiveSource(source);
+    const QString effectiveDestination =
+        EffectiveDestination(source, destination, settings.RobocopyAddLastSourceSubDirToDestDir);
+    const QString parameters = CopyToolParameters(
+        effectiveSource, effectiveDestination, TrimText(BuildRobocopyParameters(settings, state.RobocopyVersion)));
+    state.Running = true;
+    ShowProgress(QString(), QStringLiteral("Aktuell: %1 => %2").arg(effectiveSource, effectiveDestination), 0);
+    const int exitCode = RunCaptured(settings.RobocopyPath, parameters, ProgramDirectory(),
+                                     state.CancelRequested, HandleIdle, HandleOutputLine);
+    state.RobocopyExitCode = exitCode;
+    state.Running = false;
+    state.RobocopyFailed = exitCode >= 4 || exitCode < 0;
+    if (state.RobocopyFailed)
+        AddToExitStatus(64);
+}
+}
+
+bool StartCopy(const QString& source, const QString& destination)
+{
+    AppState& state = appState();
+    state.RobocopyExitCode = -1;
+    state.Running = false;
+    state.RobocopyFailed = false;
+    state.CancelRequested = false;
+
+    projectModel().detectRobocopyVersion();
+    prepareReportLogPath();
+    const ProjectSettings& settings = projectModel().settings();
+    if (!settings.RobocopyAppendLog && isFile(state.ReportLogPath))
+        DeleteFileWithRetry(state.ReportLogPath);
+    frontEnd().clearOutput();
+    const QString runLog = TrimText(settings.RobocopyOverAllLogfile);
+    const QString pairText = QStringLiteral("(\"%1\" => \"%2\")").arg(source, destination);
+    // A RunLog that took no start record is not tried again for this run.
+    const bool runLogWritable = AppendRunLog(runLog, timeStamp() + QStringLiteral(" : START ") + pairText);
+    frontEnd().showReportLogTab();
+
+    if (!isFile(settings.RobocopyPath))
+        return fail(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."),
+                    QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden. (8)"), 8);
+    if (!QFileInfo(source).isDir())
+        return fail(QStringLiteral("SRC-Dir does not exist"), QStringLiteral("SRC-Dir does not exist (1)"), 1);
+
+    runCopyTool(source, destination);
+    appendResultBlock();
+    if (settings.RobocopyAppendLog)
+        AppendOutputToReportLog();
+    else
+        writeReportLog();
+    if (runLogWritable) {
+        AppendRunLog(runLog, timeStamp() + QStringLiteral(" : ENDE ") + pairText
+                                 + QStringLiteral(" : %1").arg(state.RobocopyExitCode));
+        AppendRunLog(runLog, runLogSeparator);
+    }
+    return true;
+}
+
+QString CopyToolParameters(const QString& effectiveSource, const QString& effectiveDestination,
+                           const QString& trimmedSwitches)
+{
+    return QuoteCommandLineArgument(effectiveSource) + QLatin1Char(' ')
+           + QuoteCommandLineArgument(effectiveDestination) + QLatin1Char(' ') + trimmedSwitches;
+}
+
+bool AppendRunLog(const QString& fileName, const QString& line)
+{
+    if (TrimText(fileName).isEmpty())
+        return true;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
+        || file.write((line + QStringLiteral("\r\n")).toUtf8()) < 0 || !file.flush()) {
+        reportWriteFailure(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
+                               .arg(fileName, file.errorString()));
+        return false;
+    }
+    file.close();
+    showRunLogFile(fileName);
+    return true;
+}
+
+void AppendOutputToReportLog()
+{
+    QFile file(appState().ReportLogPath);
+    if (!file.open(QIODevice::ReadWrite) || !endWithLineBreak(file) || !file.seek(file.size())
+        || !writeOutputLines(file))
+        reportLogFailure(file);
+}
+
+void HandleOutputLine(const QString& line, bool& cancel)
+{
+    if (!line.isEmpty())
+        frontEnd().appendOutputLine(line);
+    keepWindowAlive(line.isEmpty());
+    cancel = appState().CancelRequested;
+    if (cancel)
+        frontEnd().appendOutputLine(AbortLine);
+}
+
+void HandleIdle()
+{
+    frontEnd().processEvents();
+}

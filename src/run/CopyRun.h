@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The line the output gets on every call after a stop was requested.
+inline const QString AbortLine = QStringLiteral("********* Vorgang abgebrochen *********");
+
+// One copy run: the copy tool once for `source` and `destination`, with its
+// output shown live, the result block after it, the report log written and
+// the start and end records in the RunLog. True when the tool was run
+// (whatever its exit code), false when the run ended before it started.
+bool StartCopy(const QString& source, const QString& destination);
+
+// The parameters of the copy tool: source and destination quoted so that
+// SplitCommandLine gives back exactly these two paths (even a name with a
+// double quote or a final backslash), then the trimmed switches.
+QString CopyToolParameters(const QString& effectiveSource, const QString& effectiveDestination,
+                           const QString& trimmedSwitches);
+
+// Appends `line` and CR LF to the RunLog `fileName` (nothing for a blank
+// name) and shows the whole file in the run-log view. False when the file
+// could not be written; that has been reported then.
+bool AppendRunLog(const QString& fileName, const QString& line);
+// Adds the output lines to the end of the report log file.
+void AppendOutputToReportLog();
+
+// The callbacks of the copy tool's capture: a line goes to the output view,
+// the window stays alive, and a requested stop reaches the capture.
+void HandleOutputLine(const QString& line, bool& cancel);
+void HandleIdle();

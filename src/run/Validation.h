@@ -1,0 +1,12 @@
+#pragma once
+
+// Checks the project before a job: the copy tool is there, every source
+// exists, every destination is given and differs from its source, monitoring
+// is not combined with a list of pairs, and template and SMTP server are there
+// when a mail may be sent. Stops at the first failure: its message (unless
+// unattended), its debug line (when debug logging is on) and its value added
+// to ExitStatus; then false.
+bool ValidateProject();
+
+// The file the report mail is made from, beside the program.
+inline constexpr const char* MailTemplateFileName = "MailBody.txt";

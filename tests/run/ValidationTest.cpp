@@ -1,0 +1,126 @@
+#include "run/Validation.h"
+
+#include "RunTestSupport.h"
+#include "support/PathHelpers.h"
+
+#include <QDir>
+
+namespace {
+class Validation : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        QFile::remove(DebugLogPath());
+        QFile::remove(mailTemplate());
+        ASSERT_TRUE(QDir(temp.path()).mkpath("Daten"));
+        ASSERT_TRUE(QDir(temp.path()).mkpath("Zweite"));
+        appState().AutoMode = false;
+        appState().DebugLogging = true;
+        edit([this](ProjectSettings& s) {
+            s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
+            s.CopySource = path("Daten");
+            s.CopyDestination = path("Ziel");
+        });
+    }
+
+    void TearDown() override
+    {
+        QFile::remove(mailTemplate());
+        QFile::remove(DebugLogPath());
+        RunTest::TearDown();
+    }
+
+    static QString mailTemplate() { return ProgramDirectory() + "MailBody.txt"; }
+};
+
+TEST_F(Validation, ReportsTheFirstFailureThreeWays)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProjectSettings&)> change;
+        bool withTemplate;
+        QString message; // empty: the project passes
+        QString debugLine;
+        int value;
+    };
+    const QString same = "Quell- und Zielverzeichnis dürfen nicht identisch sein.";
+    const QString monitoring =
+        "Sie haben mehrere Quell-/Zielverzeichnisse angegeben UND das Monitoring (/MON und/oder /MOT) "
+        "aktiviert. Diese Konstellation ist nicht möglich. Das Monitoring ist nur für ein Quellverzeichnis möglich.";
+    const QString noTemplate = "Die Email-Vorlagedatei \"" + mailTemplate() + "\" konnte nicht gefunden werden.";
+    const QList<Case> cases = {
+        {"all fine", [](ProjectSettings&) {}, false, "", "", 0},
+        {"empty Robocopy path, missing source not looked at",
+         [](ProjectSettings& s) { s.RobocopyPath.clear(); s.CopySource = "/nirgends"; }, false,
+         "ROBOCOPY.EXE wurde nicht gefunden.", "ROBOCOPY.EXE wurde nicht gefunden. (8)", 8},
+        {"Robocopy path names a directory", [this](ProjectSettings& s) { s.RobocopyPath = temp.path(); },
+         false, "ROBOCOPY.EXE wurde nicht gefunden.", "ROBOCOPY.EXE wurde nicht gefunden. (8)", 8},
+        {"Robocopy path with blanks around it", [](ProjectSettings& s) { s.RobocopyPath = "  " FAKE_COPY_TOOL "  "; },
+         false, "", "", 0},
+        {"source missing", [this](ProjectSettings& s) { s.CopySource = path("fehlt"); }, false,
+         "Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht.",
+         "Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht. (1)", 1},
+        {"destination blank", [](ProjectSettings& s) { s.CopyDestination = "  "; }, false,
+         "Es wurde kein Zielverzeichnis angegeben.", "Es wurde kein Zielverzeichnis angegeben. (1)", 1},
+        {"same directory in other case", [this](ProjectSettings& s) { s.CopyDestination = path("DATEN"); },
+         false, same, same + " (1)", 1},
+        {"same directory with a final separator is not the same",
+         [this](ProjectSettings& s) { s.CopyDestination = path("Daten") + "/"; }, false, "", "", 0},
+        {"one pair and monitoring minutes",
+         [this](ProjectSettings& s) { s.DirPairs = {{path("Daten"), path("Z")}}; s.RobocopyMonitorMinutes = "5"; },
+         false, monitoring, monitoring + " (1)", 1},
+        {"one pair and the monitoring field empty",
+         [this](ProjectSettings& s) { s.DirPairs = {{path("Daten"), path("Z")}}; s.RobocopyMonitorChanges = ""; },
+         false, monitoring, monitoring + " (1)", 1},
+        {"second pair's source missing, third pair's destination empty",
+         [this](ProjectSettings& s) {
+             s.DirPairs = {{path("Daten"), path("Z1")}, {path("fehlt"), path("Z2")}, {path("Zweite"), ""}};
+         },
+         false, "Das Quellverzeichnis \"" + path("fehlt") + "\" existiert nicht.",
+         "Das Quellverzeichnis \"" + path("fehlt") + "\" existiert nicht.", 1},
+        {"pair without destination",
+         [this](ProjectSettings& s) { s.DirPairs = {{path("Daten"), path("Z1")}, {path("Zweite"), " "}}; },
+         false, "Ein Zielverzeichnis wurde nicht angegeben.", "Ein Zielverzeichnis wurde nicht angegeben. (1)", 1},
+        {"pair with the same directories",
+         [this](ProjectSettings& s) { s.DirPairs = {{" " + path("Daten"), path("daten") + " "}}; },
+         false, same, same + " (1)", 1},
+        {"no mail: neither template nor server needed",
+         [](ProjectSettings& s) { s.EmailNotification = Never; }, false, "", "", 0},
+        {"mail on errors without template",
+         [](ProjectSettings& s) { s.EmailNotification = OnErrors; s.MailAccount.SMTPServer = "127.0.0.1"; },
+         false, noTemplate, noTemplate + " (4)", 4},
+        {"mail always, template, server only blanks",
+         [](ProjectSettings& s) { s.EmailNotification = Always; s.MailAccount.SMTPServer = "   "; }, true,
+         "Emailbenachrichtigung ist aktiv, aber kein SMTP-Server definiert.",
+         "Emailbenachrichtigung ist aktiv, aber kein SMTP-Server definiert. (4)", 4},
+        {"mail on errors with template and server",
+         [](ProjectSettings& s) { s.EmailNotification = OnErrors; s.MailAccount.SMTPServer = "127.0.0.1"; },
+         true, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        edit([&](ProjectSettings& s) { c.change(s); });
+        if (c.withTemplate)
+            writeFile(mailTemplate(), "Hallo");
+        const bool passed = ValidateProject();
+        EXPECT_EQ(passed, c.message.isEmpty()) << c.name;
+        EXPECT_EQ(appState().ExitStatus, c.value) << c.name;
+        EXPECT_EQ(console.messages, c.message.isEmpty() ? QStringList() : QStringList{"Tralvisync: " + c.message})
+            << c.name;
+        EXPECT_EQ(debugLines(), c.debugLine.isEmpty() ? QStringList() : QStringList{c.debugLine}) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(Validation, UnattendedWithoutDebugLoggingLeavesOnlyTheValue)
+{
+    appState().AutoMode = true;
+    appState().DebugLogging = false;
+    edit([](ProjectSettings& s) { s.RobocopyPath.clear(); });
+    EXPECT_FALSE(ValidateProject());
+    EXPECT_EQ(appState().ExitStatus, 8);
+    EXPECT_TRUE(console.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(DebugLogPath()));
+}
+}
