@@ -4,8 +4,10 @@
 #include "app/Startup.h"
 #include "project/ProjectModel.h"
 #include "run/Job.h"
+#include "support/Dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QLabel>
@@ -13,12 +15,13 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -59,10 +62,18 @@ MainWindow::MainWindow()
     logLayout->addWidget(m_outputView);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     logLayout->addWidget(m_progressBar);
+    auto* stopButton = new QPushButton(QStringLiteral("Kopiervorgang abbrechen"));
+    stopButton->setObjectName(QStringLiteral("Image1"));
+    connect(stopButton, &QPushButton::clicked, this, [] { RequestStop(); });
+    logLayout->addWidget(stopButton);
     m_tabs->addTab(logPage, QStringLiteral("Report-Log"));
     m_tabs->addTab(m_runLogView, QStringLiteral("\"Run\"-Log"));
     setCentralWidget(m_tabs);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    QToolBar* projectBar = addToolBar(QStringLiteral("Projekt"));
+    projectBar->addAction(QStringLiteral("&Kopiervorgang starten"), this, [] { RunJob(); })
+        ->setObjectName(QStringLiteral("barItemStartCopy"));
 
     ProjectModel& model = projectModel();
     connect(&model, &ProjectModel::parameterDisplayChanged, m_parameterDisplay, &QLineEdit::setText);
@@ -149,6 +160,31 @@ void MainWindow::bringToFront()
 void MainWindow::closeWindow()
 {
     close();
+}
+
+// Closing during a copy requests the stop (and adds 16); unattended nothing
+// is asked. An interactive close also guards unsaved changes, even after the
+// stop question was answered "No".
+bool MainWindow::mayClose()
+{
+    const bool running = appState().Running;
+    const bool stopAllowed = RequestCloseDuringRun();
+    if (appState().AutoMode)
+        return true;
+    if (appState().Modified
+        && AskMessageBox(QStringLiteral("Die Einstellungen wurden verändert aber noch nicht gespeichert. "
+                                        "Wollen Sie die Anwendung wirklich schliessen?"),
+                         QStringLiteral("Sicherheitsabfrage"), MB_YESNO) != IDYES)
+        return false;
+    return !running || stopAllowed;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (mayClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::resetWindowPlacement()

@@ -35,7 +35,12 @@ public:
 
     void resetWindowPlacement();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool mayClose();
+
     QTabWidget* m_tabs;
     QLineEdit* m_parameterDisplay;
     QLabel* m_robocopyPathLabel;

@@ -3,6 +3,7 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 #include "ui/MainWindow.h"
+#include "../support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,64 @@ TEST(MainWindow, IsTheFrontEndOfTheOutputView)
     ui.clearOutput();
     EXPECT_EQ(ui.outputLineCount(), 0);
     EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
+
+class ClosingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        appState() = AppState{};
+        window.show();
+        setFrontEnd(&questions); // answers the window's questions
+    }
+    void TearDown() override
+    {
+        setFrontEnd(nullptr);
+        appState() = AppState{};
+    }
+
+    MainWindow window;
+    RecordingFrontEnd questions;
+};
+
+TEST_F(ClosingTest, WithoutChangesNothingIsAsked)
+{
+    projectModel().change(SettingKind::Mail, [](ProjectSettings& s) { s.MailAccount.SMTPServer = QStringLiteral("mail"); });
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(questions.questions.isEmpty());
+}
+
+TEST_F(ClosingTest, UnsavedChangesAskAndNoKeepsTheWindowOpen)
+{
+    projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) { s.RobocopyPurging = true; });
+    questions.answer = IDNO;
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(questions.questions.size(), 1);
+    EXPECT_TRUE(questions.questions[0].startsWith(QStringLiteral("Die Einstellungen wurden verändert")));
+    questions.answer = IDYES;
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(ClosingTest, DuringAnInteractiveRunBothQuestionsAreAsked)
+{
+    appState().Running = true;
+    appState().Modified = true;
+    questions.answer = IDNO;
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(questions.questions.size(), 2);
+    EXPECT_FALSE(appState().CancelRequested);
+    EXPECT_EQ(appState().ExitStatus, 0);
+}
+
+TEST_F(ClosingTest, DuringAnUnattendedRunTheStopIsRequestedWithoutQuestions)
+{
+    appState().Running = true;
+    appState().AutoMode = true;
+    appState().Modified = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(questions.questions.isEmpty());
+    EXPECT_TRUE(appState().CancelRequested);
+    EXPECT_EQ(appState().ExitStatus, 16);
 }
 }
 
