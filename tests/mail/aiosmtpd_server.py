@@ -87,7 +87,9 @@ class Recorder:
         self.event("AUTH %s %s" % (mechanism, "ok" if ok else "refused"))
         if ok:
             session.tralvisync_login = self.user
-        return AuthResult(success=ok)
+        # Not "handled": aiosmtpd then sends the 535 refusal itself instead of
+        # leaving the client waiting for a reply.
+        return AuthResult(success=ok, handled=False)
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         self.event("EHLO tls=%s" % (session.ssl is not None))
