@@ -1,7 +1,8 @@
 // Captures a copy tool that prints 1,000,000 lines (about 100 MB) through the
 // copy run (RunCaptured, the console front end writing to a file, the report
-// log) and compares the time with `cat` of the same bytes into a file.
-// Prints both times, their ratio and the peak memory of this process.
+// log) and compares the time with `cat` of the same bytes into a file, both
+// file to file and through a pipe. Prints the times, the ratios and the peak
+// memory of this process.
 #include "app/AppState.h"
 #include "project/ProjectModel.h"
 #include "run/CopyRun.h"
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,7 +44,14 @@ bool writeToolOutput(const QString& fileName)
     return file.write(block) == block.size();
 }
 
-double timeCat(const QString& input, const QString& output)
+double secondsOf(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// `cat input > output`: file to file, which the kernel may copy without
+// handing the bytes to a program at all.
+double timeCatToFile(const QString& input, const QString& output)
 {
     QElapsedTimer timer;
     timer.start();
@@ -50,7 +59,34 @@ double timeCat(const QString& input, const QString& output)
     cat.setStandardOutputFile(output);
     cat.start(QStringLiteral("cat"), {input});
     cat.waitForFinished(-1);
-    return double(timer.nsecsElapsed()) / 1e9;
+    return secondsOf(timer);
+}
+
+// `cat input | cat > output`: the bytes pass a pipe to a second program, as
+// the copy tool's output passes a pipe to the capture.
+double timeCatThroughPipe(const QString& input, const QString& output)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess producer;
+    QProcess consumer;
+    producer.setStandardOutputProcess(&consumer);
+    consumer.setStandardOutputFile(output);
+    producer.start(QStringLiteral("cat"), {input});
+    consumer.start(QStringLiteral("cat"), QStringList());
+    producer.waitForFinished(-1);
+    consumer.waitForFinished(-1);
+    return secondsOf(timer);
+}
+
+// The best of three runs, so that the comparison does not flatter the capture.
+template <typename Measure>
+double bestOfThree(Measure measure)
+{
+    double best = measure();
+    for (int run = 1; run < 3; ++run)
+        best = std::min(best, measure());
+    return best;
 }
 
 // The copy run with standard output sent to `consoleFile`, as a scheduler
@@ -70,12 +106,27 @@ double timeCapture(const QTemporaryDir& dir, const QString& consoleFile)
     timer.start();
     StartCopy(dir.filePath(QStringLiteral("quelle")), dir.filePath(QStringLiteral("ziel")));
     std::fflush(stdout);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = secondsOf(timer);
 
     ::dup2(savedStdout, 1);
     ::close(savedStdout);
     std::fclose(target);
     return seconds;
+}
+
+// The report log and the console file must begin with the tool's output
+// (the console file with LF for CR LF), or the figures mean nothing.
+bool outputKeptWhole(const QString& toolOutput, const QTemporaryDir& dir)
+{
+    QFile tool(toolOutput), report(dir.filePath(QStringLiteral("report.log"))),
+        console(dir.filePath(QStringLiteral("console.out")));
+    if (!tool.open(QIODevice::ReadOnly) || !report.open(QIODevice::ReadOnly) || !console.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray expected = tool.readAll();
+    if (!report.readAll().startsWith(expected))
+        return false;
+    expected.replace("\r\n", "\n");
+    return console.readAll().startsWith(expected);
 }
 
 double peakMegabytes()
@@ -108,7 +159,9 @@ int main(int argc, char* argv[])
     const double megabytesBefore = peakMegabytes();
     const double outputMegabytes = double(QFile(toolOutput).size()) / (1024.0 * 1024.0);
 
-    const double catSeconds = timeCat(toolOutput, dir.filePath(QStringLiteral("cat.out")));
+    const QString catOutput = dir.filePath(QStringLiteral("cat.out"));
+    const double catFileSeconds = bestOfThree([&] { return timeCatToFile(toolOutput, catOutput); });
+    const double catPipeSeconds = bestOfThree([&] { return timeCatThroughPipe(toolOutput, catOutput); });
     const double captureSeconds = timeCapture(dir, dir.filePath(QStringLiteral("console.out")));
     const double peak = peakMegabytes();
     const qsizetype lines = console.outputLineCount();
@@ -116,9 +169,13 @@ int main(int argc, char* argv[])
 
     std::printf("Ausgabe des Kopierwerkzeugs: %d Zeilen, %.1f MiB (erfasst: %lld Zeilen)\n", lineCount,
                 outputMegabytes, static_cast<long long>(lines));
-    std::printf("cat in Datei:                %.3f s\n", catSeconds);
+    std::printf("cat Datei > Datei:           %.3f s (bestes von 3)\n", catFileSeconds);
+    std::printf("cat Datei | cat > Datei:     %.3f s (bestes von 3)\n", catPipeSeconds);
     std::printf("Erfassung (Kopierlauf):      %.3f s\n", captureSeconds);
-    std::printf("Verhältnis:                  %.2f (Ziel: höchstens 2)\n", captureSeconds / catSeconds);
+    std::printf("Verhältnis zu cat > Datei:   %.2f (Ziel: höchstens 2)\n", captureSeconds / catFileSeconds);
+    std::printf("Verhältnis zu cat | cat:     %.2f (Ziel: höchstens 2)\n", captureSeconds / catPipeSeconds);
+    std::printf("Report-Log und Konsole:      %s\n",
+                outputKeptWhole(toolOutput, dir) ? "vollständig" : "FEHLERHAFT");
     std::printf("Spitzenspeicher:             %.1f MiB (vor dem Lauf %.1f MiB), %.2f x Ausgabe (Ziel: unter 3)\n",
                 peak, megabytesBefore, peak / outputMegabytes);
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -7,6 +8,10 @@
 // Receives one line of the program's output without its break, decoded; an
 // empty text is also a poll. Setting `cancel` stops the program.
 using OutputLineCallback = std::function<void(const QString& line, bool& cancel)>;
+// The same with the line as UTF-8 bytes (valid UTF-8, converted from code
+// page 850 where the program's bytes were not), which stay valid only during
+// the call: for a caller that keeps the bytes, without a QString per line.
+using OutputUtf8Callback = std::function<void(QByteArrayView utf8Line, bool& cancel)>;
 using IdleCallback = std::function<void()>;
 
 // Results of RunCaptured besides the program's own exit code.
@@ -37,3 +42,8 @@ inline constexpr qsizetype CaptureMaxLineBytes = 1 << 20;
 int RunCaptured(const QString& command, const QString& parameters,
                 const QString& workingDirectory, bool useInputPipe,
                 const IdleCallback& onIdle, const OutputLineCallback& onOutputLine);
+
+// RunCaptured with the lines handed over as UTF-8 bytes.
+int RunCapturedUtf8(const QString& command, const QString& parameters,
+                    const QString& workingDirectory, bool useInputPipe,
+                    const IdleCallback& onIdle, const OutputUtf8Callback& onOutputLine);

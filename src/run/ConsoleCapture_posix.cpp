@@ -16,19 +16,21 @@ constexpr int killWaitMilliseconds = 5000;
 // The output read so far that has not been handed over yet.
 class PendingOutput {
 public:
-    explicit PendingOutput(const OutputLineCallback& onOutputLine) : m_onOutputLine(onOutputLine) {}
+    explicit PendingOutput(const OutputUtf8Callback& onOutputLine) : m_onOutputLine(onOutputLine) {}
 
     // A poll, then everything the process has written since the last call.
     void readAvailable(QProcess& process, bool& cancel)
     {
-        m_onOutputLine(QString(), cancel);
-        const QByteArray chunk = process.readAll();
-        if (chunk.isEmpty())
+        m_onOutputLine({}, cancel);
+        const qint64 available = process.bytesAvailable();
+        if (available <= 0)
             return;
-        if (m_text.isEmpty())
-            m_text = chunk;
-        else
-            m_text.append(chunk);
+        // Read straight behind the unfinished line, into memory that is kept
+        // from read to read.
+        const qsizetype kept = m_text.size();
+        m_text.resize(kept + available);
+        const qint64 read = process.read(m_text.data() + kept, available);
+        m_text.truncate(kept + qMax<qint64>(read, 0));
         cutLines(cancel);
     }
 
@@ -37,29 +39,32 @@ public:
     {
         if (m_text.isEmpty())
             return;
-        m_onOutputLine(DecodeConsoleLine(m_text), cancel);
+        m_onOutputLine(ConsoleLineToUtf8(m_text, m_scratch), cancel);
         m_text.clear();
     }
 
 private:
     void cutLines(bool& cancel)
     {
-        qsizetype start = 0;
+        // Console output is mostly ASCII: one check of the whole block then
+        // spares the check of each line.
+        const bool ascii = IsAscii(m_text);
+        LineCutter cutter(m_text, CaptureMaxLineBytes);
         do {
-            const QByteArrayView rest = QByteArrayView(m_text).sliced(start);
-            const LineBreak found = FindLineBreak(rest, CaptureMaxLineBytes);
+            const qsizetype start = cutter.position();
+            const LineBreak found = cutter.next();
             if (found.lineLength < 0)
                 break;
-            const QByteArray line = QByteArray::fromRawData(rest.data(), found.lineLength);
-            start += found.lineLength + found.breakLength;
-            m_onOutputLine(DecodeConsoleLine(line), cancel);
+            const QByteArrayView line = QByteArrayView(m_text).sliced(start, found.lineLength);
+            m_onOutputLine(ascii ? line : ConsoleLineToUtf8(line, m_scratch), cancel);
         } while (!cancel);
         // Removing each line from the front would move the rest every time.
-        m_text.remove(0, start);
+        m_text.remove(0, cutter.position());
     }
 
-    const OutputLineCallback& m_onOutputLine;
+    const OutputUtf8Callback& m_onOutputLine;
     QByteArray m_text;
+    QByteArray m_scratch; // a line converted from code page 850
 };
 
 // The program as an absolute path, so that a bare name is never looked up in
@@ -91,6 +96,16 @@ int exitCodeOf(const QProcess& process)
 int RunCaptured(const QString& command, const QString& parameters,
                 const QString& workingDirectory, bool useInputPipe,
                 const IdleCallback& onIdle, const OutputLineCallback& onOutputLine)
+{
+    if (!onOutputLine)
+        return CaptureNotStarted;
+    return RunCapturedUtf8(command, parameters, workingDirectory, useInputPipe, onIdle,
+                           [&](QByteArrayView line, bool& cancel) { onOutputLine(QString::fromUtf8(line), cancel); });
+}
+
+int RunCapturedUtf8(const QString& command, const QString& parameters,
+                    const QString& workingDirectory, bool useInputPipe,
+                    const IdleCallback& onIdle, const OutputUtf8Callback& onOutputLine)
 {
     if (!onOutputLine)
         return CaptureNotStarted;

@@ -29,8 +29,10 @@ const QString resultBlockBorder = QString(154, QLatin1Char('*'));
 constexpr qsizetype writeChunkBytes = 1 << 20;
 // A line callback processes events at most this often, so that a tool that
 // prints a million lines is not slowed down by a million event rounds; polls
-// always process them.
+// always process them. The clock is read only every few lines, for the same
+// reason.
 constexpr qint64 eventIntervalMilliseconds = 10;
+constexpr int linesPerClockReading = 32;
 
 QString timeStamp()
 {
@@ -95,12 +97,12 @@ bool writeOutputLines(QFile& file)
     buffer.reserve(writeChunkBytes + 4096);
     const qsizetype count = output.outputLineCount();
     for (qsizetype i = 0; i < count; ++i) {
-        buffer += output.outputLine(i).toUtf8();
+        output.copyOutputLineUtf8(i, buffer);
         buffer += lineEnd;
         if (buffer.size() >= writeChunkBytes) {
             if (file.write(buffer) != buffer.size())
                 return false;
-            buffer.clear();
+            buffer.resize(0); // keeps the memory, unlike clear()
         }
     }
     return file.write(buffer) == buffer.size() && file.flush();
@@ -164,6 +166,10 @@ void appendResultBlock()
 void keepWindowAlive(bool poll)
 {
     static QElapsedTimer sinceEvents;
+    static int linesSinceClock = 0;
+    if (!poll && sinceEvents.isValid() && ++linesSinceClock < linesPerClockReading)
+        return;
+    linesSinceClock = 0;
     if (poll || !sinceEvents.isValid() || sinceEvents.elapsed() >= eventIntervalMilliseconds) {
         frontEnd().processEvents();
         sinceEvents.start();
@@ -182,8 +188,8 @@ void runCopyTool(const QString& source, const QString& destination)
         effectiveSource, effectiveDestination, TrimText(BuildRobocopyParameters(settings, state.RobocopyVersion)));
     state.Running = true;
     ShowProgress(QString(), QStringLiteral("Aktuell: %1 => %2").arg(effectiveSource, effectiveDestination), 0);
-    const int exitCode = RunCaptured(settings.RobocopyPath, parameters, ProgramDirectory(),
-                                     state.CancelRequested, HandleIdle, HandleOutputLine);
+    const int exitCode = RunCapturedUtf8(settings.RobocopyPath, parameters, ProgramDirectory(),
+                                         state.CancelRequested, HandleIdle, HandleOutputLine);
     state.RobocopyExitCode = exitCode;
     state.Running = false;
     state.RobocopyFailed = exitCode >= 4 || exitCode < 0;
@@ -263,11 +269,11 @@ void AppendOutputToReportLog()
         reportLogFailure(file);
 }
 
-void HandleOutputLine(const QString& line, bool& cancel)
+void HandleOutputLine(QByteArrayView utf8Line, bool& cancel)
 {
-    if (!line.isEmpty())
-        frontEnd().appendOutputLine(line);
-    keepWindowAlive(line.isEmpty());
+    if (!utf8Line.isEmpty())
+        frontEnd().appendOutputUtf8(utf8Line);
+    keepWindowAlive(utf8Line.isEmpty());
     cancel = appState().CancelRequested;
     if (cancel)
         frontEnd().appendOutputLine(AbortLine);

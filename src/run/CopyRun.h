@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // The line the output gets on every call after a stop was requested.
@@ -25,6 +26,7 @@ bool AppendRunLog(const QString& fileName, const QString& line);
 void AppendOutputToReportLog();
 
 // The callbacks of the copy tool's capture: a line goes to the output view,
-// the window stays alive, and a requested stop reaches the capture.
-void HandleOutputLine(const QString& line, bool& cancel);
+// the window stays alive, and a requested stop reaches the capture. The line
+// comes as UTF-8 (see RunCapturedUtf8).
+void HandleOutputLine(QByteArrayView utf8Line, bool& cancel);
 void HandleIdle();

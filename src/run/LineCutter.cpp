@@ -1,5 +1,6 @@
 #include "run/LineCutter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,26 +21,31 @@ qsizetype cutPosition(QByteArrayView text, qsizetype maxLineLength)
 }
 }
 
-LineBreak FindLineBreak(QByteArrayView text, qsizetype maxLineLength)
+qsizetype LineCutter::nextPositionOf(char byte, qsizetype& known) const
 {
-    const char* data = text.data();
-    const qsizetype size = text.size();
-    // Look for LF first and for CR only before it, so that a long run of
-    // lines is scanned once, not once per line.
-    const void* lf = size > 0 ? std::memchr(data, '\n', size_t(size)) : nullptr;
-    const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data : size;
-    const void* cr = lfAt > 0 ? std::memchr(data, '\r', size_t(lfAt)) : nullptr;
-    LineBreak found;
-    if (cr) {
-        const qsizetype at = static_cast<const char*>(cr) - data;
-        found = {at, 1};
-        if (at + 1 < size && data[at + 1] == '\n')
-            found.breakLength = (at + 2 < size && data[at + 2] == '\r') ? 3 : 2;
-    } else if (lf) {
-        found = {lfAt, 1};
+    if (known < m_position) {
+        const char* data = m_text.data();
+        const qsizetype left = m_text.size() - m_position;
+        const void* found = left > 0 ? std::memchr(data + m_position, byte, size_t(left)) : nullptr;
+        known = found ? static_cast<const char*>(found) - data : m_text.size();
     }
-    const bool tooLong = found.lineLength < 0 ? size > maxLineLength : found.lineLength > maxLineLength;
-    if (maxLineLength > 0 && tooLong)
-        return {cutPosition(text, maxLineLength), 0};
+    return known;
+}
+
+LineBreak LineCutter::next()
+{
+    const QByteArrayView rest = m_text.sliced(m_position);
+    const qsizetype at = std::min(nextPositionOf('\r', m_nextCr), nextPositionOf('\n', m_nextLf)) - m_position;
+    LineBreak found;
+    if (at < rest.size()) {
+        found = {at, 1};
+        if (rest[at] == '\r' && at + 1 < rest.size() && rest[at + 1] == '\n')
+            found.breakLength = (at + 2 < rest.size() && rest[at + 2] == '\r') ? 3 : 2;
+    }
+    const bool tooLong = found.lineLength < 0 ? rest.size() > m_maxLineLength : found.lineLength > m_maxLineLength;
+    if (m_maxLineLength > 0 && tooLong)
+        found = {cutPosition(rest, m_maxLineLength), 0};
+    if (found.lineLength >= 0)
+        m_position += found.lineLength + found.breakLength;
     return found;
 }

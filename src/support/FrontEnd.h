@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Button identifiers of the question boxes, as the platform's message box
@@ -19,6 +21,12 @@ public:
     virtual void clearOutput() = 0;
     virtual qsizetype outputLineCount() const = 0;
     virtual QString outputLine(qsizetype index) const = 0;
+    // The same for a line as (valid) UTF-8 bytes, for a front end that keeps
+    // its output as UTF-8: a large copy tool output then needs no QString per
+    // line on its way to the view and the report log.
+    virtual void appendOutputUtf8(QByteArrayView line) { appendOutputLine(QString::fromUtf8(line)); }
+    // Appends line `index` in UTF-8 to `target`.
+    virtual void copyOutputLineUtf8(qsizetype index, QByteArray& target) const { target += outputLine(index).toUtf8(); }
 
     virtual void setStatusText(const QString& text) = 0;
     virtual void setProgress(int position) = 0;

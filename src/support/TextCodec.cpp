@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 
 namespace {
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; its five unassigned
@@ -73,5 +74,52 @@ QString DecodeTextFile(const QByteArray& bytes)
 
 QString DecodeConsoleLine(const QByteArray& bytes)
 {
-    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeCodePage850(bytes);
+    QByteArray scratch;
+    return QString::fromUtf8(ConsoleLineToUtf8(bytes, scratch));
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: console output is mostly ASCII, and this check
+    // runs over all of it.
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    const char* data = bytes.data();
+    qsizetype i = 0;
+    quint64 any = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    return (any & highBits) == 0;
+}
+
+QByteArrayView ConsoleLineToUtf8(QByteArrayView bytes, QByteArray& scratch)
+{
+    if (IsAscii(bytes))
+        return bytes;
+    // The same strict check as IsValidUtf8 (no overlong forms, no surrogates),
+    // without decoding.
+    if (bytes.isValidUtf8())
+        return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    scratch.resize(bytes.size() * 3);
+    char* out = scratch.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        const char16_t c = b >= 0x80 ? codePage850High[b - 0x80] : char16_t(b);
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    scratch.truncate(out - scratch.data());
+    return scratch;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The 8-bit code pages that project files and console output may use.
@@ -17,3 +18,13 @@ QString DecodeTextFile(const QByteArray& bytes);
 
 // A line of console output: UTF-8 where it is valid, else code page 850.
 QString DecodeConsoleLine(const QByteArray& bytes);
+
+// True when no byte has its high bit set: then the bytes are valid UTF-8 too.
+bool IsAscii(QByteArrayView bytes);
+
+// The same decision as DecodeConsoleLine, but to UTF-8 bytes, so that a line
+// can be kept and written without a round trip through QString: the bytes
+// themselves where they are valid UTF-8 (without a leading byte-order mark,
+// which QString::fromUtf8 drops as well), else their conversion from code
+// page 850, made in `scratch`. The result points into `bytes` or `scratch`.
+QByteArrayView ConsoleLineToUtf8(QByteArrayView bytes, QByteArray& scratch);

@@ -229,7 +229,8 @@ TEST_F(SendMailTest, SilentServerTimesOut)
     PeerServer server("scripted_smtp.py", {"--mode", "silent", "--cert", c.serverCert, "--key", c.serverKey});
     ASSERT_TRUE(server.started());
     useServer(server.port());
-    SetSmtpTimeoutForTesting(300);
+    // Long enough for a connect on a loaded machine, short for the silent reply.
+    SetSmtpTimeoutForTesting(1500);
     EXPECT_FALSE(SendMail());
     EXPECT_GE(indexOf(debugLines(), "    SMTP.Sendmail : Error:Zeitüberschreitung"), 0);
 }

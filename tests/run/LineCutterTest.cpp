@@ -38,7 +38,7 @@ TEST(LineCutter, FindsTheFirstLineAndItsBreak)
         {"no limit", QByteArray(5000, 'x'), 0, -1, 0},
     };
     for (const Case& c : cases) {
-        const LineBreak found = FindLineBreak(c.text, c.maxLineLength);
+        const LineBreak found = LineCutter(c.text, c.maxLineLength).next();
         EXPECT_EQ(found.lineLength, c.lineLength) << c.name;
         EXPECT_EQ(found.breakLength, c.breakLength) << c.name;
     }
@@ -59,19 +59,25 @@ TEST(LineCutter, CutsTextIntoLinesWithoutEmptyLinesForCombinedBreaks)
         {"LF LF", "a\n\nb\n", {"a", "", "b"}, ""},
         {"progress redraws", "10%\r20%\r30%\r\n", {"10%", "20%", "30%"}, ""},
         {"unterminated", "only", {}, "only"},
+        {"mixed breaks after each other", "a\rb\nc\r\nd\r\n\re\n\rf", {"a", "b", "c", "d", "e", ""}, "f"},
+        {"CR far after many LF", "a\nb\nc\nd\re", {"a", "b", "c", "d"}, "e"},
+        {"LF far after many CR", "a\rb\rc\rd\ne", {"a", "b", "c", "d"}, "e"},
+        {"CR as the last byte", "a\rb\r", {"a", "b"}, ""},
+        {"long line cut, then its rest", "abcdefgh\nxy", {"abcd", "efgh"}, "xy"},
+        {"long unterminated line", "abcdefghij", {"abcd", "efgh"}, "ij"},
     };
     for (const TextCase& c : cases) {
         QList<QByteArray> lines;
-        QByteArrayView rest(c.text);
+        LineCutter cutter(c.text, 4);
         for (int guard = 0; guard < 100; ++guard) {
-            const LineBreak found = FindLineBreak(rest, 1000);
+            const qsizetype start = cutter.position();
+            const LineBreak found = cutter.next();
             if (found.lineLength < 0)
                 break;
-            lines.append(rest.first(found.lineLength).toByteArray());
-            rest = rest.sliced(found.lineLength + found.breakLength);
+            lines.append(c.text.mid(start, found.lineLength));
         }
         EXPECT_EQ(lines, c.lines) << c.name;
-        EXPECT_EQ(rest.toByteArray(), c.rest) << c.name;
+        EXPECT_EQ(c.text.mid(cutter.position()), c.rest) << c.name;
     }
 }
 }
