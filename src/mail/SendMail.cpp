@@ -10,6 +10,9 @@
 #include "support/Dialogs.h"
 #include "support/FrontEnd.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 constexpr int StandardTimeout = 30000;
 int timeoutOverride = 0;
@@ -104,6 +107,10 @@ bool SendMail()
 
     QString failure;
     state.MailSize = ComposeReportMail(message, &failure);
+    if (state.MailSize == 0)
+        frontEnd().hideProgress();
+    // The bar counts bytes; a mail beyond its integer range shows full.
+    frontEnd().setProgressMaximum(int(std::min<qint64>(state.MailSize, std::numeric_limits<int>::max())));
     frontEnd().setProgress(0);
 
     client.setSaslMechanisms({SaslMechanism::CramSha1, SaslMechanism::CramMd5, SaslMechanism::Skey,

@@ -30,6 +30,10 @@ public:
 
     virtual void setStatusText(const QString& text) = 0;
     virtual void setProgress(int position) = 0;
+    // The progress bar's maximum; a front end without a bar ignores it.
+    virtual void setProgressMaximum(int) {}
+    // Hides the progress bar for the rest of the program's run.
+    virtual void hideProgress() {}
     virtual void processEvents() = 0;
 
     // An OK box with the given caption.

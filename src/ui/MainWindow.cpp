@@ -114,6 +114,16 @@ void MainWindow::setProgress(int position)
     m_progressBar->setValue(position);
 }
 
+void MainWindow::setProgressMaximum(int maximum)
+{
+    m_progressBar->setMaximum(maximum);
+}
+
+void MainWindow::hideProgress()
+{
+    m_progressBar->hide();
+}
+
 void MainWindow::processEvents()
 {
     QApplication::processEvents();

@@ -24,6 +24,8 @@ public:
     QString outputLine(qsizetype index) const override;
     void setStatusText(const QString& text) override;
     void setProgress(int position) override;
+    void setProgressMaximum(int maximum) override;
+    void hideProgress() override;
     void processEvents() override;
     void showMessage(const QString& text, const QString& caption) override;
     int askQuestion(const QString& text, const QString& caption, int buttons) override;

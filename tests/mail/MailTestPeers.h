@@ -56,6 +56,8 @@ class RecordingFrontEnd : public FrontEnd {
 public:
     QStringList statusTexts;
     QList<int> positions;
+    int progressMaximum = -1;
+    bool progressHidden = false;
     QStringList messages;
     QStringList captions;
     QStringList output;
@@ -66,6 +68,8 @@ public:
     QString outputLine(qsizetype index) const override { return output.at(index); }
     void setStatusText(const QString& text) override { statusTexts.append(text); }
     void setProgress(int position) override { positions.append(position); }
+    void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
+    void hideProgress() override { progressHidden = true; }
     void processEvents() override;
     void showMessage(const QString& text, const QString& caption) override
     {

@@ -144,6 +144,8 @@ TEST_F(SendMailTest, DiagnosticLinesFollowTheStepsAndNeverHoldThePassword)
     EXPECT_TRUE(lines.contains("    SMTP.WorkBegin : (" + mailSize + " Bytes )"));
     EXPECT_TRUE(lines.contains("    SMTP.Work : Sende ... (" + mailSize + " Bytes gesendet)"));
     EXPECT_TRUE(ui.statusTexts.contains("Sende ... (" + mailSize + " Bytes  von " + mailSize + " gesendet)"));
+    EXPECT_EQ(ui.progressMaximum, appState().MailSize);
+    EXPECT_FALSE(ui.progressHidden);
 
     // The password is in no diagnostic line and in no saved copy.
     EXPECT_FALSE(ReadTextFile(DebugLogPath()).contains(Password));
