@@ -26,7 +26,6 @@ namespace {
 const QByteArray lineEnd = QByteArrayLiteral("\r\n");
 const QString runLogSeparator = QString(20, QLatin1Char('*'));
 const QString resultBlockBorder = QString(154, QLatin1Char('*'));
-constexpr qsizetype writeChunkBytes = 1 << 20;
 // A line callback processes events at most this often, so that a tool that
 // prints a million lines is not slowed down by a million event rounds; polls
 // always process them. The clock is read only every few lines, for the same
@@ -89,23 +88,10 @@ void prepareReportLogPath()
     state.ReportZipPath = withZipExtension(state.ReportLogPath);
 }
 
-// Every output line with CR LF, in large pieces.
+// Every output line with CR LF.
 bool writeOutputLines(QFile& file)
 {
-    const FrontEnd& output = frontEnd();
-    QByteArray buffer;
-    buffer.reserve(writeChunkBytes + 4096);
-    const qsizetype count = output.outputLineCount();
-    for (qsizetype i = 0; i < count; ++i) {
-        output.copyOutputLineUtf8(i, buffer);
-        buffer += lineEnd;
-        if (buffer.size() >= writeChunkBytes) {
-            if (file.write(buffer) != buffer.size())
-                return false;
-            buffer.resize(0); // keeps the memory, unlike clear()
-        }
-    }
-    return file.write(buffer) == buffer.size() && file.flush();
+    return frontEnd().writeOutputLines(file) && file.flush();
 }
 
 void reportLogFailure(const QFile& file)

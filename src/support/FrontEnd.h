@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 // Button identifiers of the question boxes, as the platform's message box
@@ -27,6 +28,26 @@ public:
     virtual void appendOutputUtf8(QByteArrayView line) { appendOutputLine(QString::fromUtf8(line)); }
     // Appends line `index` in UTF-8 to `target`.
     virtual void copyOutputLineUtf8(qsizetype index, QByteArray& target) const { target += outputLine(index).toUtf8(); }
+    // Writes every output line in UTF-8, each ended by CR LF, to `target` (the
+    // report log); false when a write failed. A front end that keeps its
+    // output in that form copies it in large blocks.
+    virtual bool writeOutputLines(QIODevice& target) const
+    {
+        constexpr qsizetype pieceBytes = 1 << 20;
+        QByteArray piece;
+        piece.reserve(pieceBytes + 4096);
+        const qsizetype count = outputLineCount();
+        for (qsizetype i = 0; i < count; ++i) {
+            copyOutputLineUtf8(i, piece);
+            piece += "\r\n";
+            if (piece.size() >= pieceBytes) {
+                if (target.write(piece) != piece.size())
+                    return false;
+                piece.resize(0); // keeps the memory, unlike clear()
+            }
+        }
+        return target.write(piece) == piece.size();
+    }
 
     virtual void setStatusText(const QString& text) = 0;
     virtual void setProgress(int position) = 0;

@@ -231,10 +231,10 @@ TEST_F(SendMailTest, SilentServerTimesOut)
     PeerServer server("scripted_smtp.py", {"--mode", "silent", "--cert", c.serverCert, "--key", c.serverKey});
     ASSERT_TRUE(server.started());
     useServer(server.port());
-    // Long enough for a connect on a loaded machine, short for the silent reply.
-    SetSmtpTimeoutForTesting(1500);
+    SetSmtpTimeoutForTesting(500);
     EXPECT_FALSE(SendMail());
-    EXPECT_GE(indexOf(debugLines(), "    SMTP.Sendmail : Error:Zeitüberschreitung"), 0);
+    EXPECT_GE(indexOf(debugLines(), "    SMTP.Sendmail : Error:Zeitüberschreitung"), 0)
+        << debugLines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SendMailTest, SecondMailCarriesNothingOfTheFirst)
