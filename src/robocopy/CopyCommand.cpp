@@ -1,5 +1,6 @@
 #include "robocopy/CopyCommand.h"
 
+#include "support/CommandLineSplitter.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
@@ -38,11 +39,16 @@ QList<DirPair> JobPasses(const ProjectSettings& settings)
     return passes;
 }
 
+QString CopyToolParameters(const QString& effectiveSource, const QString& effectiveDestination,
+                           const QString& trimmedSwitches)
+{
+    return QuoteCommandLineArgument(effectiveSource) + QLatin1Char(' ')
+           + QuoteCommandLineArgument(effectiveDestination) + QLatin1Char(' ') + trimmedSwitches;
+}
+
 QString CopyCommandLine(const QString& robocopyPath, const QString& effectiveSource,
                         const QString& effectiveDestination, const QString& trimmedSwitches)
 {
-    const QChar quote = QLatin1Char('"');
-    return quote + robocopyPath + quote + QLatin1Char(' ') + quote + effectiveSource + quote
-           + QLatin1Char(' ') + quote + effectiveDestination + quote + QLatin1Char(' ')
-           + trimmedSwitches;
+    return QuoteCommandLineArgument(robocopyPath) + QLatin1Char(' ')
+           + CopyToolParameters(effectiveSource, effectiveDestination, trimmedSwitches);
 }

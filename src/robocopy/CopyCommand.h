@@ -17,6 +17,13 @@ QString EffectiveDestination(const QString& source, const QString& destination,
 // source and destination when the list is empty.
 QList<DirPair> JobPasses(const ProjectSettings& settings);
 
-// "<path>" "<source>" "<destination>" <switches>: the command line of one pass.
+// The parameters of the copy tool: source and destination quoted so that
+// SplitCommandLine gives back exactly these two paths (even a name with a
+// double quote or a final backslash), then the trimmed switches.
+QString CopyToolParameters(const QString& effectiveSource, const QString& effectiveDestination,
+                           const QString& trimmedSwitches);
+
+// "<path>" "<source>" "<destination>" <switches>: the command line of one pass,
+// quoted as the copy run passes it.
 QString CopyCommandLine(const QString& robocopyPath, const QString& effectiveSource,
                         const QString& effectiveDestination, const QString& trimmedSwitches);

@@ -4,7 +4,6 @@
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
 #include "robocopy/SwitchBuilder.h"
-#include "run/CopyRun.h"
 #include "support/CommandLineSplitter.h"
 #include "support/Dialogs.h"
 #include "support/PathHelpers.h"

@@ -224,13 +224,6 @@ bool StartCopy(const QString& source, const QString& destination)
     return true;
 }
 
-QString CopyToolParameters(const QString& effectiveSource, const QString& effectiveDestination,
-                           const QString& trimmedSwitches)
-{
-    return QuoteCommandLineArgument(effectiveSource) + QLatin1Char(' ')
-           + QuoteCommandLineArgument(effectiveDestination) + QLatin1Char(' ') + trimmedSwitches;
-}
-
 bool AppendRunLog(const QString& fileName, const QString& line)
 {
     if (TrimText(fileName).isEmpty())

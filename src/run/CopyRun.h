@@ -12,12 +12,6 @@ inline const QString AbortLine = QStringLiteral("********* Vorgang abgebrochen *
 // (whatever its exit code), false when the run ended before it started.
 bool StartCopy(const QString& source, const QString& destination);
 
-// The parameters of the copy tool: source and destination quoted so that
-// SplitCommandLine gives back exactly these two paths (even a name with a
-// double quote or a final backslash), then the trimmed switches.
-QString CopyToolParameters(const QString& effectiveSource, const QString& effectiveDestination,
-                           const QString& trimmedSwitches);
-
 // Appends `line` and CR LF to the RunLog `fileName` (nothing for a blank
 // name) and shows the whole file in the run-log view. False when the file
 // could not be written; that has been reported then.

@@ -1,4 +1,5 @@
 #include "robocopy/CopyCommand.h"
+#include "support/CommandLineSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -56,5 +57,13 @@ TEST(CopyCommandLine, QuotesPathAndDirectories)
     EXPECT_EQ(CopyCommandLine(QStringLiteral("/opt/mit blank/robocopy"), QStringLiteral("/q"),
                               QStringLiteral("/z z"), QStringLiteral("/S /E")),
               QStringLiteral("\"/opt/mit blank/robocopy\" \"/q\" \"/z z\" /S /E"));
+}
+
+TEST(CopyCommandLine, AQuoteInADirectoryNameAddsNoSwitch)
+{
+    const QString source = QStringLiteral("/daten/x\" /PURGE \"y");
+    const QStringList arguments = SplitCommandLine(
+        CopyToolParameters(source, QStringLiteral("/ziel"), QStringLiteral("/S")));
+    EXPECT_EQ(arguments, (QStringList{source, QStringLiteral("/ziel"), QStringLiteral("/S")}));
 }
 }
