@@ -73,9 +73,18 @@ keep_best() {  # key: remembers the last measurement if it is the fastest so far
 for tree in small big; do
     for ((round = 0; round < REPEAT; round++)); do
         rm -rf "$WORK/cp-$tree" "$WORK/rc-$tree" "$WORK/mt-$tree"
-        measure cp -a "$WORK/$tree" "$WORK/cp-$tree"; keep_best cp
-        measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" /E /NP /R:0 /W:0; keep_best rc
-        measure "$ROBOCOPY" "$WORK/$tree" "$WORK/mt-$tree" /E /NP /R:0 /W:0 /MT:8; keep_best mt
+        # The kernel's page-cache work after a large copy lands on whichever
+        # run comes next, so the order turns from round to round.
+        order=(cp rc mt)
+        for ((shift = 0; shift < round % 3; shift++)); do order=("${order[@]:1}" "${order[0]}"); done
+        for who in "${order[@]}"; do
+            case $who in
+                cp) measure cp -a "$WORK/$tree" "$WORK/cp-$tree" ;;
+                rc) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" /E /NP /R:0 /W:0 ;;
+                mt) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/mt-$tree" /E /NP /R:0 /W:0 /MT:8 ;;
+            esac
+            keep_best "$who"
+        done
     done
     report "fresh copy, $tree tree" "${BEST_S[rc]}" "${BEST_M[rc]}" "cp -a" "${BEST_S[cp]}" "${BEST_M[cp]}"
     report "fresh copy /MT:8, $tree tree" "${BEST_S[mt]}" "${BEST_M[mt]}" "cp -a" "${BEST_S[cp]}" "${BEST_M[cp]}"
