@@ -1,6 +1,6 @@
 #include "app/AppState.h"
 #include "project/ProjectModel.h"
-#include "../support/RecordingFrontEnd.h"
+#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

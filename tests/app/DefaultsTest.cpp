@@ -2,7 +2,7 @@
 #include "app/ResetToDefaults.h"
 #include "project/ProjectModel.h"
 #include "support/PathHelpers.h"
-#include "../support/RecordingFrontEnd.h"
+#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -117,7 +117,3 @@ void WriteTextFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-void RecordingFrontEnd::processEvents()
-{
-    QCoreApplication::processEvents();
-}

@@ -48,38 +48,4 @@ private:
 QString ReadTextFile(const QString& path);
 void WriteTextFile(const QString& path, const QByteArray& bytes);
 
-#include "support/FrontEnd.h"
-
-// A front end that remembers what a mail showed: status texts, progress
-// positions and message boxes.
-class RecordingFrontEnd : public FrontEnd {
-public:
-    QStringList statusTexts;
-    QList<int> positions;
-    int progressMaximum = -1;
-    bool progressHidden = false;
-    QStringList messages;
-    QStringList captions;
-    QStringList output;
-
-    void appendOutputLine(const QString& line) override { output.append(line); }
-    void clearOutput() override { output.clear(); }
-    qsizetype outputLineCount() const override { return output.size(); }
-    QString outputLine(qsizetype index) const override { return output.at(index); }
-    void setStatusText(const QString& text) override { statusTexts.append(text); }
-    void setProgress(int position) override { positions.append(position); }
-    void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
-    void hideProgress() override { progressHidden = true; }
-    void processEvents() override;
-    void showMessage(const QString& text, const QString& caption) override
-    {
-        messages.append(text);
-        captions.append(caption);
-    }
-    int askQuestion(const QString&, const QString&, int) override { return IDNO; }
-    bool openExternally(const QString&) override { return false; }
-    void showReportLogTab() override {}
-    void showRunLog(const QString&) override {}
-    void bringToFront() override {}
-    void closeWindow() override {}
-};
+#include "RecordingFrontEnd.h"

@@ -1,5 +1,5 @@
 #include "robocopy/RobocopyHelp.h"
-#include "support/ConsoleFrontEnd.h"
+#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,6 @@
 #include <QTemporaryDir>
 
 namespace {
-// Records what would be opened instead of starting a program.
-class RecordingFrontEnd : public ConsoleFrontEnd {
-public:
-    RecordingFrontEnd() : ConsoleFrontEnd(false) {}
-    bool openExternally(const QString& target) override
-    {
-        opened.append(target);
-        return true;
-    }
-    QStringList opened;
-};
-
 class RobocopyHelpTest : public ::testing::Test {
 protected:
     void SetUp() override { setFrontEnd(&frontEnd); }

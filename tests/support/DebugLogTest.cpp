@@ -46,8 +46,8 @@ TEST(ShowProgress, AddsOnlyNonBlankLinesButAlwaysSetsStatusAndPosition)
     ShowProgress(QStringLiteral(" \t "), QStringLiteral("Verbunden"), 20);
     ShowProgress(QString(), QString(), 30);
     EXPECT_EQ(ui.output, QStringList{QStringLiteral("  eingerückt")});
-    EXPECT_EQ(ui.status, QString());
-    EXPECT_EQ(ui.position, 30);
+    EXPECT_EQ(ui.statusTexts, (QStringList{QStringLiteral("Verbinde"), QStringLiteral("Verbunden"), QString()}));
+    EXPECT_EQ(ui.positions, (QList<int>{10, 20, 30}));
     EXPECT_EQ(ui.eventRounds, 3);
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/FrontEnd.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 // A front end that records what a job shows and answers questions from a
@@ -12,12 +13,21 @@ public:
     void clearOutput() override { output.clear(); }
     qsizetype outputLineCount() const override { return output.size(); }
     QString outputLine(qsizetype index) const override { return output.at(index); }
-    void setStatusText(const QString& text) override { status = text; }
-    void setProgress(int value) override { position = value; }
-    void processEvents() override { ++eventRounds; }
+    void setStatusText(const QString& text) override { statusTexts.append(text); }
+    void setProgress(int position) override { positions.append(position); }
+    void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
+    void hideProgress() override { progressHidden = true; }
+    // Sockets and timers of the code under test need the event loop.
+    void processEvents() override
+    {
+        ++eventRounds;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    }
     void showMessage(const QString& text, const QString& caption) override
     {
-        messages.append(caption + QStringLiteral(": ") + text);
+        messages.append(text);
+        captions.append(caption);
     }
     int askQuestion(const QString& text, const QString&, int) override
     {
@@ -34,14 +44,17 @@ public:
     void bringToFront() override {}
     void closeWindow() override { ++closed; }
 
-    QStringList output, messages, questions, opened;
-    QString status, runLog;
-    int position = -1, eventRounds = 0, reportTabShown = 0, closed = 0;
+    QStringList output, statusTexts, messages, captions, questions, opened;
+    QList<int> positions;
+    QString runLog;
+    int progressMaximum = -1;
+    bool progressHidden = false;
+    int eventRounds = 0, reportTabShown = 0, closed = 0;
     int answer = IDYES;
     bool openSucceeds = true;
 };
 
-// Installs the recording front end for the lifetime of a test.
+// Installs a front end for the lifetime of a test.
 class ScopedFrontEnd {
 public:
     explicit ScopedFrontEnd(FrontEnd& frontEnd) { setFrontEnd(&frontEnd); }

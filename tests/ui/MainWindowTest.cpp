@@ -3,7 +3,7 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 #include "ui/MainWindow.h"
-#include "../support/RecordingFrontEnd.h"
+#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 
