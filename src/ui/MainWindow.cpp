@@ -129,9 +129,11 @@ void MainWindow::processEvents()
     QApplication::processEvents();
 }
 
+// A plain OK box without icon, as every notice of the program.
 void MainWindow::showMessage(const QString& text, const QString& caption)
 {
-    QMessageBox::information(this, caption, text);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 int MainWindow::askQuestion(const QString& text, const QString& caption, int buttons)
