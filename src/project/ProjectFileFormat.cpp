@@ -295,7 +295,7 @@ ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& 
         settings.DirPairs.append(parsePairEntry(entry));
     for (const KeyField& entry : robocopyKeys)
         readFields(document, entry, settings, defaults);
-    SortSpecificationLists(settings);
+    SortNameFilterLists(settings);
     return settings;
 }
 

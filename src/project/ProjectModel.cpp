@@ -9,7 +9,7 @@
 void ProjectModel::change(SettingKind kind, const std::function<void(ProjectSettings&)>& edit)
 {
     edit(m_settings);
-    SortSpecificationLists(m_settings);
+    SortNameFilterLists(m_settings);
     switch (kind) {
     case SettingKind::SwitchOption:
         refreshParameterDisplay();
@@ -57,7 +57,7 @@ void ProjectModel::setMoveDirsFiles(bool checked)
 void ProjectModel::replaceSettings(const ProjectSettings& settings)
 {
     m_settings = settings;
-    SortSpecificationLists(m_settings);
+    SortNameFilterLists(m_settings);
     Q_EMIT settingsChanged();
 }
 

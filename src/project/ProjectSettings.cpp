@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
-void SortSpecificationList(QStringList& list)
+void SortNameFilterList(QStringList& list)
 {
     std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
         return CompareAsciiCaseInsensitive(a, b) < 0;
     });
 }
 
-void SortSpecificationLists(ProjectSettings& settings)
+void SortNameFilterLists(ProjectSettings& settings)
 {
-    SortSpecificationList(settings.RobocopyIncludeFiles);
-    SortSpecificationList(settings.RobocopyExcludeFiles);
-    SortSpecificationList(settings.RobocopyExcludeDirs);
+    SortNameFilterList(settings.RobocopyIncludeFiles);
+    SortNameFilterList(settings.RobocopyExcludeFiles);
+    SortNameFilterList(settings.RobocopyExcludeDirs);
 }

@@ -148,7 +148,7 @@ struct ProjectSettings {
     bool operator==(const ProjectSettings&) const = default;
 };
 
-// Orders a specification list as the list controls show it: ascending, letters
+// Orders a name filter list as the list controls show it: ascending, letters
 // a to z compared without regard to case.
-void SortSpecificationList(QStringList& list);
-void SortSpecificationLists(ProjectSettings& settings);
+void SortNameFilterList(QStringList& list);
+void SortNameFilterLists(ProjectSettings& settings);

@@ -104,7 +104,7 @@ ProjectSettings changedSettings()
     s.CompressReportToZIP = true;
     s.MailAccount = {"smtp.example", 587, satSASL, "benutzer", "geheim", "a@example;b@example",
                      "absender@example", "Bericht @DATUM@", StartTls};
-    SortSpecificationLists(s);
+    SortNameFilterLists(s);
     return s;
 }
 }
