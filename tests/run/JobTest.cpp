@@ -232,6 +232,38 @@ TEST_F(Job, ClosingTheWindowDuringARun)
     }
 }
 
+TEST_F(Job, TheStopButtonAsksInteractively)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        int status;
+    };
+    const QList<Case> cases = {
+        {"answered No: the run goes on", IDNO, 0},
+        {"answered Yes: stopped (32) and a failed run (64)", IDYES, 96},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        edit([](ProjectSettings& s) { s.DirPairs = {s.DirPairs.first()}; });
+        appState().AutoMode = false;
+        console.answer = c.answer;
+        scriptTool("out gestartet\\n\nsleep 1000\nexit 1\n");
+        bool asked = false;
+        console.onEvents = [&] {
+            if (!asked && appState().Running && console.outputLineCount() > 0) {
+                asked = true;
+                RequestStop();
+            }
+        };
+        RunJob();
+        EXPECT_EQ(appState().ExitStatus, c.status) << c.name;
+        ASSERT_EQ(console.questions.size(), 1) << c.name;
+        EXPECT_EQ(console.questions[0], QStringLiteral("Soll der aktuelle Vorgang wirklich abgebrochen werden?"));
+        TearDown();
+    }
+}
+
 TEST_F(Job, RequestsDoNothingWhileNoToolRuns)
 {
     appState().AutoMode = false;
