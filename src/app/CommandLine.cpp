@@ -3,13 +3,11 @@
 #include "app/AppState.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
+#include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
-#include "support/TextCodec.h"
 #include "support/TextCompare.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -32,13 +30,6 @@ bool isAbsoluteProjectPath(const QString& path)
 #endif
 }
 
-void showRunLogIfPresent(const QString& fileName)
-{
-    QFile file(fileName);
-    if (QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly))
-        frontEnd().showRunLog(DecodeTextFile(file.readAll()));
-}
-
 void applyPendingValues(const PendingValues& pending)
 {
     ProjectModel& model = projectModel();
@@ -51,7 +42,7 @@ void applyPendingValues(const PendingValues& pending)
         model.change(SettingKind::LogFile, [&](ProjectSettings& s) { s.RobocopyLogfile = *pending.reportLog; });
     if (nonEmpty(pending.runLog)) {
         model.change(SettingKind::LogFile, [&](ProjectSettings& s) { s.RobocopyOverAllLogfile = *pending.runLog; });
-        showRunLogIfPresent(*pending.runLog);
+        ShowRunLogFile(*pending.runLog);
     }
     if (nonEmpty(pending.subject))
         model.change(SettingKind::Mail, [&](ProjectSettings& s) { s.MailAccount.Subject = *pending.subject; });
@@ -86,7 +77,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
             pending.runLog = pendingValue;
         if (has("/P:")) {
             const QString projectFile = ResolveProjectArgument(value);
-            if (QFileInfo(projectFile).isFile())
+            if (IsExistingFile(projectFile))
                 LoadProject(projectFile);
         }
         if (has("/AUTO"))

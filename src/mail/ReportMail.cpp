@@ -22,11 +22,6 @@ void debugLog(const QString& text)
         WriteDebugLog(text);
 }
 
-bool isFile(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 // The template's lines, each expanded; a line ends at CR LF, LF or CR.
 bool readTemplateBody(QString& body, QString* failure)
 {
@@ -50,7 +45,7 @@ bool readTemplateBody(QString& body, QString* failure)
 void attachReportLog(MimeMessage& message, const ProjectSettings& settings)
 {
     const AppState& state = appState();
-    if (!settings.AddReportToMail || !isFile(state.ReportLogPath))
+    if (!settings.AddReportToMail || !IsExistingFile(state.ReportLogPath))
         return;
     message.contentType = QStringLiteral("multipart/mixed");
     if (!settings.CompressReportToZIP) {
@@ -123,7 +118,7 @@ bool CompressReportLog()
 {
     const QString log = appState().ReportLogPath;
     const QString archivePath = appState().ReportZipPath;
-    if (!isFile(log) || archivePath.isEmpty())
+    if (!IsExistingFile(log) || archivePath.isEmpty())
         return false;
     if (QFileInfo::exists(archivePath))
         DeleteFileWithRetry(archivePath); // always a new archive, never one added to

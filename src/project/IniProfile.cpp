@@ -1,5 +1,6 @@
 #include "project/IniProfile.h"
 
+#include "support/FileHelpers.h"
 #include "support/TextCodec.h"
 #include "support/TextCompare.h"
 
@@ -36,17 +37,11 @@ QString singleLine(QString value)
     return value;
 }
 
-bool fileExists(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return !fileName.isEmpty() && info.exists() && !info.isDir();
-}
-
 // The value of an existing, non-empty key, or a null string.
 QString readValue(const QString& fileName, const QString& section, const QString& key)
 {
     IniDocument document;
-    if (!fileExists(fileName) || !LoadIniDocument(fileName, document))
+    if (!IsExistingFile(fileName) || !LoadIniDocument(fileName, document))
         return QString();
     return document.value(section, key);
 }
@@ -55,7 +50,7 @@ bool writeValue(const QString& fileName, const QString& section, const QString& 
                 const QString& value)
 {
     IniDocument document;
-    if (fileExists(fileName) && !LoadIniDocument(fileName, document))
+    if (IsExistingFile(fileName) && !LoadIniDocument(fileName, document))
         return false;
     document.setValue(section, key, value);
     return SaveIniDocument(fileName, document);
@@ -313,7 +308,7 @@ bool IniWriteFloat(const QString& fileName, const QString& section, const QStrin
 bool IniWriteBool(const QString& fileName, const QString& section, const QString& key,
                   bool value)
 {
-    if (!fileExists(fileName))
+    if (!IsExistingFile(fileName))
         return false;
     return writeValue(fileName, section, key, value ? QStringLiteral("1") : QStringLiteral("0"))
            && IniReadBool(fileName, section, key, false) == value;
@@ -321,7 +316,7 @@ bool IniWriteBool(const QString& fileName, const QString& section, const QString
 
 bool IniEraseSection(const QString& fileName, const QString& section)
 {
-    if (!fileExists(fileName))
+    if (!IsExistingFile(fileName))
         return true;
     IniDocument document;
     if (!LoadIniDocument(fileName, document))
@@ -333,7 +328,7 @@ bool IniEraseSection(const QString& fileName, const QString& section)
 QStringList IniReadSectionKeys(const QString& fileName, const QString& section)
 {
     IniDocument document;
-    if (!fileExists(fileName) || !LoadIniDocument(fileName, document))
+    if (!IsExistingFile(fileName) || !LoadIniDocument(fileName, document))
         return {};
     return document.sectionKeys(section);
 }
@@ -341,7 +336,7 @@ QStringList IniReadSectionKeys(const QString& fileName, const QString& section)
 QStringList IniReadSectionValues(const QString& fileName, const QString& section)
 {
     IniDocument document;
-    if (!fileExists(fileName) || !LoadIniDocument(fileName, document))
+    if (!IsExistingFile(fileName) || !LoadIniDocument(fileName, document))
         return {};
     return document.sectionValues(section);
 }

@@ -5,11 +5,7 @@
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
-#include "support/TextCodec.h"
-#include "support/TextCompare.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 QString DefaultRobocopyPath()
 {
@@ -18,8 +14,7 @@ QString DefaultRobocopyPath()
 #else
     const QString path = ProgramDirectory() + QStringLiteral("robocopy");
 #endif
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir() ? path : QString();
+    return IsExistingFile(path) ? path : QString();
 }
 
 QString DefaultReportLogPath()
@@ -40,10 +35,7 @@ bool LoadProject(const QString& fileName)
     model.refreshParameterDisplay();
     state.Loading = false;
 
-    const QString runLog = model.settings().RobocopyOverAllLogfile;
-    QFile runLogFile(runLog);
-    if (!runLog.isEmpty() && QFileInfo(runLog).isFile() && runLogFile.open(QIODevice::ReadOnly))
-        frontEnd().showRunLog(DecodeTextFile(runLogFile.readAll()));
+    ShowRunLogFile(model.settings().RobocopyOverAllLogfile);
 
     model.refreshParameterDisplay();
     state.Modified = false;

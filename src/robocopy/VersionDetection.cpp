@@ -1,8 +1,7 @@
 #include "robocopy/VersionDetection.h"
 
 #include "robocopy/VersionInfo.h"
-
-#include <QFileInfo>
+#include "support/FileHelpers.h"
 
 RobocopyVersion RobocopyVersionFromText(const QString& versionText)
 {
@@ -32,8 +31,7 @@ QString DetectRobocopyVersion(ProjectSettings& s, AppState& state)
     QString label = QStringLiteral("Robocopy-Pfad\r\n(Version: ");
     state.RobocopyVersion = RobocopyVersion::Unknown;
 
-    const QFileInfo file(s.RobocopyPath);
-    if (!s.RobocopyPath.isEmpty() && file.exists() && !file.isDir()) {
+    if (IsExistingFile(s.RobocopyPath)) {
         const QString versionText = ReadVersionInfoString(s.RobocopyPath, ProductVersion);
         label += versionText;
         state.RobocopyVersion = RobocopyVersionFromText(versionText);

@@ -5,6 +5,7 @@
 #include "robocopy/CopyCommand.h"
 #include "robocopy/SwitchBuilder.h"
 #include "run/ConsoleCapture.h"
+#include "run/JobFailure.h"
 #include "run/Placeholders.h"
 #include "support/CommandLineSplitter.h"
 #include "support/DebugLog.h"
@@ -12,7 +13,6 @@
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
-#include "support/TextCodec.h"
 #include "support/TextCompare.h"
 
 #include <QDateTime>
@@ -36,23 +36,6 @@ constexpr int linesPerClockReading = 32;
 QString timeStamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"));
-}
-
-bool isFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && !info.isDir();
-}
-
-// A failure of the run: message (interactive), debug line, value.
-bool fail(const QString& message, const QString& debugLine, int value)
-{
-    if (!appState().AutoMode)
-        ShowNotice(message);
-    if (appState().DebugLogging)
-        WriteDebugLog(debugLine);
-    AddToExitStatus(value);
-    return false;
 }
 
 // A log file that cannot be written stops nothing, but is told: a message
@@ -118,13 +101,6 @@ bool endWithLineBreak(QFile& file)
     if (!file.seek(size - 1) || !file.getChar(&last))
         return false;
     return last == '\n' || last == '\r' || file.write(lineEnd) == lineEnd.size();
-}
-
-void showRunLogFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        frontEnd().showRunLog(DecodeTextFile(file.readAll()));
 }
 
 void appendOutputLines(const QStringList& lines)
@@ -195,7 +171,7 @@ bool StartCopy(const QString& source, const QString& destination)
     projectModel().detectRobocopyVersion();
     prepareReportLogPath();
     const ProjectSettings& settings = projectModel().settings();
-    if (!settings.RobocopyAppendLog && isFile(state.ReportLogPath))
+    if (!settings.RobocopyAppendLog && IsExistingFile(state.ReportLogPath))
         DeleteFileWithRetry(state.ReportLogPath);
     frontEnd().clearOutput();
     const QString runLog = TrimText(settings.RobocopyOverAllLogfile);
@@ -204,11 +180,10 @@ bool StartCopy(const QString& source, const QString& destination)
     const bool runLogWritable = AppendRunLog(runLog, timeStamp() + QStringLiteral(" : START ") + pairText);
     frontEnd().showReportLogTab();
 
-    if (!isFile(settings.RobocopyPath))
-        return fail(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."),
-                    QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden. (8)"), 8);
+    if (!IsExistingFile(settings.RobocopyPath))
+        return ReportJobFailure(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
     if (!QFileInfo(source).isDir())
-        return fail(QStringLiteral("SRC-Dir does not exist"), QStringLiteral("SRC-Dir does not exist (1)"), 1);
+        return ReportJobFailure(QStringLiteral("SRC-Dir does not exist"), 1);
 
     runCopyTool(source, destination);
     appendResultBlock();
@@ -236,7 +211,7 @@ bool AppendRunLog(const QString& fileName, const QString& line)
         return false;
     }
     file.close();
-    showRunLogFile(fileName);
+    ShowRunLogFile(fileName);
     return true;
 }
 

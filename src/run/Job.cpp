@@ -4,6 +4,7 @@
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
 #include "run/CopyRun.h"
+#include "run/JobFailure.h"
 #include "run/ReportMailer.h"
 #include "run/Validation.h"
 #include "support/DebugLog.h"
@@ -17,15 +18,6 @@ namespace {
 const QString successText = QStringLiteral("Vorgang erfolgreich abgeschlossen.");
 const QString failureText = QStringLiteral("Während des Vorganges ist ein Fehler aufgetreten.");
 const QString questionCaption = QStringLiteral("Sicherheitsabfrage");
-
-void reportPassFailure(const QString& message, int value)
-{
-    if (!appState().AutoMode)
-        ShowNotice(message);
-    if (appState().DebugLogging)
-        WriteDebugLog(QStringLiteral("%1 (%2)").arg(message).arg(value));
-    AddToExitStatus(value);
-}
 
 bool mailIsDue()
 {
@@ -42,9 +34,9 @@ void deleteIfPresent(const QString& fileName)
 void runPass(const QString& source, const QString& destination)
 {
     if (!StartCopy(source, destination))
-        reportPassFailure(QStringLiteral("Fehler bei StartCopy"), 2);
+        ReportJobFailure(QStringLiteral("Fehler bei StartCopy"), 2);
     if (mailIsDue() && !SendReportMail())
-        reportPassFailure(QStringLiteral("Fehler bei SendMail"), 4);
+        ReportJobFailure(QStringLiteral("Fehler bei SendMail"), 4);
     if (projectModel().settings().RobocopyDeleteLog)
         deleteIfPresent(appState().ReportLogPath);
     deleteIfPresent(appState().ReportZipPath);

@@ -1,9 +1,8 @@
 #include "run/Validation.h"
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
-#include "support/DebugLog.h"
-#include "support/Dialogs.h"
+#include "run/JobFailure.h"
+#include "support/FileHelpers.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
@@ -12,27 +11,9 @@
 namespace {
 const QString sameDirectoryText = QStringLiteral("Quell- und Zielverzeichnis dürfen nicht identisch sein.");
 
-// The three ways a failure is reported; `debugLine` is the message with the
-// value in parentheses unless the line is given differently.
-bool fail(const QString& message, int value, const QString& debugLine = QString())
-{
-    if (!appState().AutoMode)
-        ShowNotice(message);
-    if (appState().DebugLogging)
-        WriteDebugLog(debugLine.isEmpty() ? QStringLiteral("%1 (%2)").arg(message).arg(value) : debugLine);
-    AddToExitStatus(value);
-    return false;
-}
-
 bool isDirectory(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-bool isFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
 // Same directory: equal after folding a to z; paths are not normalised.
@@ -46,11 +27,11 @@ bool checkSinglePair(const ProjectSettings& settings)
     const QString source = TrimText(settings.CopySource);
     const QString destination = TrimText(settings.CopyDestination);
     if (!isDirectory(source))
-        return fail(QStringLiteral("Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht."), 1);
+        return ReportJobFailure(QStringLiteral("Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht."), 1);
     if (destination.isEmpty())
-        return fail(QStringLiteral("Es wurde kein Zielverzeichnis angegeben."), 1);
+        return ReportJobFailure(QStringLiteral("Es wurde kein Zielverzeichnis angegeben."), 1);
     if (isSameDirectory(source, destination))
-        return fail(sameDirectoryText, 1);
+        return ReportJobFailure(sameDirectoryText, 1);
     return true;
 }
 
@@ -58,7 +39,7 @@ bool checkPairList(const ProjectSettings& settings)
 {
     if (settings.RobocopyMonitorChanges != QLatin1String("0")
         || settings.RobocopyMonitorMinutes != QLatin1String("0"))
-        return fail(QStringLiteral(
+        return ReportJobFailure(QStringLiteral(
             "Sie haben mehrere Quell-/Zielverzeichnisse angegeben UND das Monitoring (/MON und/oder "
             "/MOT) aktiviert. Diese Konstellation ist nicht möglich. Das Monitoring ist nur für ein "
             "Quellverzeichnis möglich."), 1);
@@ -67,12 +48,12 @@ bool checkPairList(const ProjectSettings& settings)
         const QString destination = TrimText(pair.Destination);
         if (!isDirectory(source)) {
             const QString message = QStringLiteral("Das Quellverzeichnis \"%1\" existiert nicht.").arg(source);
-            return fail(message, 1, message);
+            return ReportJobFailure(message, 1, message);
         }
         if (destination.isEmpty())
-            return fail(QStringLiteral("Ein Zielverzeichnis wurde nicht angegeben."), 1);
+            return ReportJobFailure(QStringLiteral("Ein Zielverzeichnis wurde nicht angegeben."), 1);
         if (isSameDirectory(source, destination))
-            return fail(sameDirectoryText, 1);
+            return ReportJobFailure(sameDirectoryText, 1);
     }
     return true;
 }
@@ -82,10 +63,10 @@ bool checkMail(const ProjectSettings& settings)
     if (settings.EmailNotification != Always && settings.EmailNotification != OnErrors)
         return true;
     const QString templatePath = ProgramDirectory() + QLatin1String(MailTemplateFileName);
-    if (!isFile(templatePath))
-        return fail(QStringLiteral("Die Email-Vorlagedatei \"%1\" konnte nicht gefunden werden.").arg(templatePath), 4);
+    if (!IsExistingFile(templatePath))
+        return ReportJobFailure(QStringLiteral("Die Email-Vorlagedatei \"%1\" konnte nicht gefunden werden.").arg(templatePath), 4);
     if (TrimText(settings.MailAccount.SMTPServer).isEmpty())
-        return fail(QStringLiteral("Emailbenachrichtigung ist aktiv, aber kein SMTP-Server definiert."), 4);
+        return ReportJobFailure(QStringLiteral("Emailbenachrichtigung ist aktiv, aber kein SMTP-Server definiert."), 4);
     return true;
 }
 }
@@ -93,8 +74,8 @@ bool checkMail(const ProjectSettings& settings)
 bool ValidateProject()
 {
     const ProjectSettings& settings = projectModel().settings();
-    if (!isFile(TrimText(settings.RobocopyPath)))
-        return fail(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
+    if (!IsExistingFile(TrimText(settings.RobocopyPath)))
+        return ReportJobFailure(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
     const bool pathsValid = settings.DirPairs.isEmpty() ? checkSinglePair(settings) : checkPairList(settings);
     return pathsValid && checkMail(settings);
 }

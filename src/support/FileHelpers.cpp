@@ -19,17 +19,17 @@ bool isExistingDirectory(const QByteArray& value)
     return !value.isEmpty() && QFileInfo(QString::fromLocal8Bit(value)).isDir();
 }
 
-bool isFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return !fileName.isEmpty() && info.exists() && !info.isDir();
-}
-
 #ifdef Q_OS_WIN
 const QString fallbackTempDirectory = QStringLiteral("C:\\TEMP");
 #else
 const QString fallbackTempDirectory = QStringLiteral("/tmp");
 #endif
+}
+
+bool IsExistingFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return !fileName.isEmpty() && info.exists() && !info.isDir();
 }
 
 QString GetTempDirectory()
@@ -66,14 +66,14 @@ QString CreateTempFileName()
 
 qint64 FileSizeOf(const QString& fileName)
 {
-    if (!isFile(fileName))
+    if (!IsExistingFile(fileName))
         return 0;
     return QFileInfo(fileName).size();
 }
 
 bool DeleteFileWithRetry(const QString& fileName)
 {
-    if (!isFile(fileName))
+    if (!IsExistingFile(fileName))
         return false;
     for (int attempt = 0; attempt < 2 && QFileInfo::exists(fileName); ++attempt)
         QFile::remove(fileName);
@@ -82,7 +82,7 @@ bool DeleteFileWithRetry(const QString& fileName)
 
 int EraseFile(const QString& fileName)
 {
-    if (!isFile(fileName))
+    if (!IsExistingFile(fileName))
         return -1;
     QFile file(fileName);
     if (!file.setPermissions(file.permissions() | QFile::WriteOwner))

@@ -10,6 +10,9 @@ QString GetTempDirectory();
 // the caller deletes it. Empty when no file could be created.
 QString CreateTempFileName();
 
+// True when the name is not empty and names an existing file, not a directory.
+bool IsExistingFile(const QString& fileName);
+
 // Size of a file in bytes, 0 when it does not exist or cannot be read.
 qint64 FileSizeOf(const QString& fileName);
 // True when the file no longer exists afterwards; false for a missing file.

@@ -72,5 +72,8 @@ public:
 };
 
 FrontEnd& frontEnd();
+// Shows an existing file's content in the run-log view; for a missing file the
+// view keeps what it showed.
+void ShowRunLogFile(const QString& fileName);
 // The front end in use; nullptr returns to the console front end.
 void setFrontEnd(FrontEnd* frontEnd);

@@ -1,0 +1,15 @@
+#include "run/JobFailure.h"
+
+#include "app/AppState.h"
+#include "support/DebugLog.h"
+#include "support/Dialogs.h"
+
+bool ReportJobFailure(const QString& message, int value, const QString& debugLine)
+{
+    if (!appState().AutoMode)
+        ShowNotice(message);
+    if (appState().DebugLogging)
+        WriteDebugLog(debugLine.isEmpty() ? QStringLiteral("%1 (%2)").arg(message).arg(value) : debugLine);
+    AddToExitStatus(value);
+    return false;
+}

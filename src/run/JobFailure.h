@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// A failure of a job, told three ways at once: a message box (not when
+// unattended), a debug line (while debug logging is on) and its value added to
+// ExitStatus. The debug line is the message followed by the value in
+// parentheses, unless another one is given. Returns false, so that a check can
+// end with it.
+bool ReportJobFailure(const QString& message, int value, const QString& debugLine = QString());
