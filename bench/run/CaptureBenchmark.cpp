@@ -3,9 +3,9 @@
 // log) and compares the time with `cat` of the same bytes into a file, both
 // file to file and through a pipe. Prints the times, the ratios and the peak
 // memory of this process.
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
 #include "run/CopyRun.h"
+#include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
 

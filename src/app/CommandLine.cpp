@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
-#include "app/AppState.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"

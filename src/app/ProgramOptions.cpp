@@ -1,13 +1,14 @@
 #include "app/ProgramOptions.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
+#include "robocopy/ParameterDisplay.h"
 #include "robocopy/ScriptExport.h"
 #include "robocopy/SwitchBuilder.h"
 #include "robocopy/VersionInfo.h"
+#include "support/AppState.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
@@ -37,7 +38,7 @@ bool takeValue(const QStringList& arguments, qsizetype& i, QString& target, QStr
 int printCommands()
 {
     const ProjectSettings& settings = projectModel().settings();
-    projectModel().detectRobocopyVersion();
+    DetectRobocopyBuild();
     for (const DirPair& pass : JobPasses(settings)) {
         const QString switches =
             TrimText(BuildRobocopyParameters(settings, appState().RobocopyVersion));

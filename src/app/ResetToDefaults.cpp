@@ -1,9 +1,10 @@
 #include "app/ResetToDefaults.h"
 
-#include "app/AppState.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
+#include "robocopy/ParameterDisplay.h"
 #include "robocopy/VersionInfo.h"
+#include "support/AppState.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
 
@@ -11,6 +12,7 @@ void ResetToDefaults()
 {
     AppState& state = appState();
     ProjectModel& model = projectModel();
+    ConnectParameterDisplay();
 
     state.ProjectFile.clear();
     state.RobocopyVersion = RobocopyVersion::Unknown;
@@ -30,6 +32,6 @@ void ResetToDefaults()
             s.RobocopyPath = besideProgram;
         s.EmailNotification = Never;
     });
-    model.detectRobocopyVersion();
+    DetectRobocopyBuild();
     state.Modified = false;
 }

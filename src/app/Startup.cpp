@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
 #include "app/ResetToDefaults.h"
 #include "project/ProjectModel.h"
 #include "run/Job.h"
+#include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
 #include "support/TextCompare.h"

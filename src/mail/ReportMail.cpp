@@ -1,9 +1,9 @@
 #include "mail/ReportMail.h"
 
-#include "app/AppState.h"
 #include "mail/MimeMessage.h"
 #include "project/ProjectModel.h"
-#include "run/Placeholders.h"
+#include "robocopy/Placeholders.h"
+#include "support/AppState.h"
 #include "support/DebugLog.h"
 #include "support/FileHelpers.h"
 #include "support/PathHelpers.h"

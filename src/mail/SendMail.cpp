@@ -1,11 +1,11 @@
 #include "mail/SendMail.h"
 
-#include "app/AppState.h"
 #include "mail/MimeMessage.h"
 #include "mail/ReportMail.h"
 #include "mail/SmtpClient.h"
 #include "mail/SmtpReportHandlers.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/DebugLog.h"
 #include "support/Dialogs.h"
 #include "support/FrontEnd.h"

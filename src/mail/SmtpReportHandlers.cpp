@@ -1,6 +1,6 @@
 #include "mail/SmtpReportHandlers.h"
 
-#include "app/AppState.h"
+#include "support/AppState.h"
 #include "support/DebugLog.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "project/ProjectFile.h"
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"

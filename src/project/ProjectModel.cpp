@@ -1,8 +1,6 @@
 #include "project/ProjectModel.h"
 
-#include "app/AppState.h"
-#include "robocopy/SwitchBuilder.h"
-#include "robocopy/VersionDetection.h"
+#include "support/AppState.h"
 #include "support/Dialogs.h"
 #include "support/FrontEnd.h"
 
@@ -63,17 +61,26 @@ void ProjectModel::replaceSettings(const ProjectSettings& settings)
 
 void ProjectModel::detectRobocopyVersion()
 {
-    m_robocopyPathLabel = DetectRobocopyVersion(m_settings, appState());
-    Q_EMIT robocopyPathLabelChanged(m_robocopyPathLabel);
+    Q_EMIT versionDetectionRequested();
 }
 
 void ProjectModel::refreshParameterDisplay()
 {
     appState().Modified = true;
-    m_robocopyPathLabel = DetectRobocopyVersion(m_settings, appState());
-    m_parameterDisplay = BuildRobocopyParameters(m_settings, appState().RobocopyVersion);
-    Q_EMIT parameterDisplayChanged(m_parameterDisplay);
+    Q_EMIT parameterDisplayRequested();
     Q_EMIT captionChanged(windowCaption());
+}
+
+void ProjectModel::setParameterDisplay(const QString& text)
+{
+    m_parameterDisplay = text;
+    Q_EMIT parameterDisplayChanged(m_parameterDisplay);
+}
+
+void ProjectModel::setRobocopyPathLabel(const QString& text)
+{
+    m_robocopyPathLabel = text;
+    Q_EMIT robocopyPathLabelChanged(m_robocopyPathLabel);
 }
 
 QString ProjectModel::windowCaption() const

@@ -33,11 +33,15 @@ public:
     // Replaces every setting (a loaded or reset project) without asking.
     void replaceSettings(const ProjectSettings& settings);
 
-    // Detects the build, rebuilds the switch display, marks the project
-    // modified and renews the caption.
+    // Marks the project modified, asks for the build detection and the
+    // switch display, and renews the caption.
     void refreshParameterDisplay();
-    // Runs the build detection for the current path and tells the window.
+    // Asks for the build detection of the current path.
     void detectRobocopyVersion();
+
+    // The answers of whoever serves the two requests below.
+    void setParameterDisplay(const QString& text);
+    void setRobocopyPathLabel(const QString& text);
 
     QString parameterDisplay() const { return m_parameterDisplay; }
     QString robocopyPathLabel() const { return m_robocopyPathLabel; }
@@ -45,6 +49,10 @@ public:
 
 Q_SIGNALS:
     void settingsChanged();
+    // The settings know nothing of Robocopy builds and switches; the layer
+    // that does listens to these and answers through the setters above.
+    void versionDetectionRequested();
+    void parameterDisplayRequested();
     void parameterDisplayChanged(const QString& text);
     void robocopyPathLabelChanged(const QString& text);
     void captionChanged(const QString& caption);

@@ -1,9 +1,10 @@
 #include "robocopy/ScriptExport.h"
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
+#include "robocopy/ParameterDisplay.h"
 #include "robocopy/SwitchBuilder.h"
+#include "support/AppState.h"
 #include "support/CommandLineSplitter.h"
 #include "support/Dialogs.h"
 #include "support/PathHelpers.h"
@@ -82,7 +83,7 @@ QString ShellQuote(const QString& text)
 
 bool SaveRobocopyBatch(const QString& fileName)
 {
-    projectModel().detectRobocopyVersion();
+    DetectRobocopyBuild();
     const ProjectSettings& settings = projectModel().settings();
     QStringList lines = {QStringLiteral("#!/bin/sh"), borderLine(),
                          boxLine(QStringLiteral("  RoboCopy-Parameter wurden erzeugt von  ")),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "project/ProjectSettings.h"
+#include "support/AppState.h"
 
 #include <QString>
 

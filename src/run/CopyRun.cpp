@@ -1,12 +1,13 @@
 #include "run/CopyRun.h"
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
+#include "robocopy/ParameterDisplay.h"
+#include "robocopy/Placeholders.h"
 #include "robocopy/SwitchBuilder.h"
 #include "run/ConsoleCapture.h"
 #include "run/JobFailure.h"
-#include "run/Placeholders.h"
+#include "support/AppState.h"
 #include "support/CommandLineSplitter.h"
 #include "support/DebugLog.h"
 #include "support/Dialogs.h"
@@ -168,7 +169,7 @@ bool StartCopy(const QString& source, const QString& destination)
     state.RobocopyFailed = false;
     state.CancelRequested = false;
 
-    projectModel().detectRobocopyVersion();
+    DetectRobocopyBuild();
     prepareReportLogPath();
     const ProjectSettings& settings = projectModel().settings();
     if (!settings.RobocopyAppendLog && IsExistingFile(state.ReportLogPath))

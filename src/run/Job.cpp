@@ -1,12 +1,12 @@
 #include "run/Job.h"
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
 #include "run/CopyRun.h"
 #include "run/JobFailure.h"
 #include "run/ReportMailer.h"
 #include "run/Validation.h"
+#include "support/AppState.h"
 #include "support/DebugLog.h"
 #include "support/Dialogs.h"
 #include "support/FileHelpers.h"

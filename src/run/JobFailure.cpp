@@ -1,6 +1,6 @@
 #include "run/JobFailure.h"
 
-#include "app/AppState.h"
+#include "support/AppState.h"
 #include "support/DebugLog.h"
 #include "support/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "support/Dialogs.h"
 
-#include "app/AppState.h"
+#include "support/AppState.h"
 #include "support/FrontEnd.h"
 
 void ShowMessageBox(const QString& text, const QString& caption)

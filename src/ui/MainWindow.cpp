@@ -1,9 +1,9 @@
 #include "ui/MainWindow.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "project/ProjectModel.h"
 #include "run/Job.h"
+#include "support/AppState.h"
 #include "support/Dialogs.h"
 
 #include <QApplication>

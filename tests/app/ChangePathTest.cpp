@@ -1,6 +1,7 @@
-#include "app/AppState.h"
-#include "project/ProjectModel.h"
 #include "RecordingFrontEnd.h"
+#include "project/ProjectModel.h"
+#include "robocopy/ParameterDisplay.h"
+#include "support/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ protected:
     {
         appState() = AppState{};
         projectModel().replaceSettings(ProjectSettings{});
+        ConnectParameterDisplay();
     }
     RecordingFrontEnd ui;
     ScopedFrontEnd scope{ui};

@@ -1,10 +1,10 @@
-#include "app/AppState.h"
+#include "RecordingFrontEnd.h"
 #include "app/CommandLine.h"
 #include "app/ProgramOptions.h"
 #include "app/ResetToDefaults.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/PathHelpers.h"
-#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

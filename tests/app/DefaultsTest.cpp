@@ -1,8 +1,8 @@
-#include "app/AppState.h"
+#include "RecordingFrontEnd.h"
 #include "app/ResetToDefaults.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/PathHelpers.h"
-#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

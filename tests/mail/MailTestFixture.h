@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/DebugLog.h"
 #include "support/PathHelpers.h"
 

@@ -1,7 +1,8 @@
-#include "app/AppState.h"
 #include "project/IniProfile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
+#include "robocopy/ParameterDisplay.h"
+#include "support/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,7 @@ TEST_F(ProjectFileTest, ProjectFilesAreOwnerOnlyAndKeepAnExistingMode)
 
 TEST_F(ProjectFileTest, LoadAndSaveUpdateTheProgramState)
 {
+    ConnectParameterDisplay(); // the program's start connects the build detection
     AppState& state = appState();
     ProjectModel& model = projectModel();
     ProjectSettings a = changedSettings();

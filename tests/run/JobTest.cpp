@@ -1,8 +1,8 @@
 #include "run/Job.h"
 
 #include "RunTestSupport.h"
+#include "robocopy/Placeholders.h"
 #include "run/CopyRun.h"
-#include "run/Placeholders.h"
 #include "support/PathHelpers.h"
 
 #include <QDir>

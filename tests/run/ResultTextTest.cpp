@@ -1,4 +1,4 @@
-#include "run/Placeholders.h"
+#include "robocopy/Placeholders.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
 #include "run/ReportMailer.h"
+#include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/DebugLog.h"
 #include "support/FrontEnd.h"

@@ -1,9 +1,9 @@
-#include "app/AppState.h"
+#include "RecordingFrontEnd.h"
 #include "app/Startup.h"
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
+#include "support/AppState.h"
 #include "ui/MainWindow.h"
-#include "RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "support/AppState.h"
 
 #include <QtGlobal>
 

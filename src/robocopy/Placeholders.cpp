@@ -1,7 +1,7 @@
-#include "run/Placeholders.h"
+#include "robocopy/Placeholders.h"
 
-#include "app/AppState.h"
 #include "project/ProjectModel.h"
+#include "support/AppState.h"
 #include "support/FrontEnd.h"
 #include "support/TextCompare.h"
 

@@ -1,0 +1,40 @@
+#include "robocopy/ParameterDisplay.h"
+
+#include "project/ProjectModel.h"
+#include "robocopy/SwitchBuilder.h"
+#include "robocopy/VersionDetection.h"
+#include "support/AppState.h"
+
+namespace {
+
+// The detection clears the options the found build lacks; that is no edit of
+// the user's, so it replaces the settings without marking them modified.
+void detectVersion(ProjectModel& model)
+{
+    ProjectSettings settings = model.settings();
+    model.setRobocopyPathLabel(DetectRobocopyVersion(settings, appState()));
+    if (!(settings == model.settings()))
+        model.replaceSettings(settings);
+}
+
+} // namespace
+
+void DetectRobocopyBuild()
+{
+    detectVersion(projectModel());
+}
+
+void ConnectParameterDisplay()
+{
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    ProjectModel& model = projectModel();
+    QObject::connect(&model, &ProjectModel::versionDetectionRequested, &model,
+                     [&model] { detectVersion(model); });
+    QObject::connect(&model, &ProjectModel::parameterDisplayRequested, &model, [&model] {
+        detectVersion(model);
+        model.setParameterDisplay(BuildRobocopyParameters(model.settings(), appState().RobocopyVersion));
+    });
+}
