@@ -5,6 +5,7 @@
 #include "run/Job.h"
 #include "support/AppState.h"
 #include "support/Dialogs.h"
+#include "ui/LogView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QScreen>
@@ -26,12 +26,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QPlainTextEdit* makeLogView(const QString& objectName)
+LogView* makeLogView(const QString& objectName)
 {
-    auto* view = new QPlainTextEdit;
+    auto* view = new LogView;
     view->setObjectName(objectName);
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setFont(QFont(QStringLiteral("Courier New")));
     return view;
 }
@@ -84,24 +82,37 @@ MainWindow::MainWindow()
 
 void MainWindow::appendOutputLine(const QString& line)
 {
-    m_outputLines.append(line);
-    m_outputView->appendPlainText(line);
+    m_outputView->appendLine(line);
+}
+
+void MainWindow::appendOutputUtf8(QByteArrayView line)
+{
+    m_outputView->appendUtf8Line(line);
 }
 
 void MainWindow::clearOutput()
 {
-    m_outputLines.clear();
-    m_outputView->clear();
+    m_outputView->clearLines();
 }
 
 qsizetype MainWindow::outputLineCount() const
 {
-    return m_outputLines.size();
+    return m_outputView->lineCount();
 }
 
 QString MainWindow::outputLine(qsizetype index) const
 {
-    return m_outputLines.at(index);
+    return m_outputView->line(index);
+}
+
+void MainWindow::copyOutputLineUtf8(qsizetype index, QByteArray& target) const
+{
+    m_outputView->copyLineUtf8(index, target);
+}
+
+bool MainWindow::writeOutputLines(QIODevice& target) const
+{
+    return m_outputView->writeLines(target);
 }
 
 void MainWindow::setStatusText(const QString& text)
@@ -160,7 +171,7 @@ void MainWindow::showReportLogTab()
 
 void MainWindow::showRunLog(const QString& content)
 {
-    m_runLogView->setPlainText(content);
+    m_runLogView->setContent(content);
 }
 
 void MainWindow::bringToFront()

@@ -4,9 +4,9 @@
 
 #include <QMainWindow>
 
+class LogView;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
 
@@ -22,6 +22,9 @@ public:
     void clearOutput() override;
     qsizetype outputLineCount() const override;
     QString outputLine(qsizetype index) const override;
+    void appendOutputUtf8(QByteArrayView line) override;
+    void copyOutputLineUtf8(qsizetype index, QByteArray& target) const override;
+    bool writeOutputLines(QIODevice& target) const override;
     void setStatusText(const QString& text) override;
     void setProgress(int position) override;
     void setProgressMaximum(int maximum) override;
@@ -46,10 +49,9 @@ private:
     QTabWidget* m_tabs;
     QLineEdit* m_parameterDisplay;
     QLabel* m_robocopyPathLabel;
-    QPlainTextEdit* m_outputView;
-    QPlainTextEdit* m_runLogView;
+    LogView* m_outputView;
+    LogView* m_runLogView;
     QProgressBar* m_progressBar;
-    QStringList m_outputLines;
 };
 
 // The interactive (or unattended with display) run; returns the exit code.
