@@ -84,6 +84,11 @@ CopyStatus copyData(int in, int out, std::int64_t offset, int& error) {
     }
 }
 
+bool isRegularFile(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 mode_t targetMode(const FileInfo& source, const Options& o, bool attributes, mode_t current) {
     mode_t mode = attributes ? (source.mode & 0777) : current;
     if (o.addAttrs.readOnly) mode &= ~mode_t(0222);
@@ -134,8 +139,11 @@ bool isTemporaryName(const std::string& fileName) {
 CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     CopyOutcome outcome;
     const std::string temp = directoryOf(request.target) + temporaryNameFor(nameOf(request.target));
-    Fd in(request.withData ? ::open(request.source.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    // O_NONBLOCK: should the name have become a FIFO since it was read, the
+    // open must not wait for a writer; what is not a regular file is refused.
+    Fd in(request.withData ? ::open(request.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1);
     if (request.withData && in.get() < 0) return {CopyStatus::Failed, errno};
+    if (request.withData && !isRegularFile(in.get())) return {CopyStatus::Failed, EINVAL};
 
     std::int64_t offset = o.restartable && request.withData ? resumableSize(temp, request.sourceInfo) : -1;
     int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (offset < 0 ? O_CREAT | O_TRUNC : 0);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 namespace engine {
 namespace {
 
@@ -12,13 +14,17 @@ std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 10
 FileInfo readFileInfoAt(int dirFd, const char* name) {
     FileInfo info;
     struct stat st;
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return info;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) info.error = errno;
+        return info;
+    }
     info.exists = true;
     if (S_ISLNK(st.st_mode)) {
         info.isLink = true;
         struct stat target;
         if (::fstatat(dirFd, name, &target, 0) == 0) st = target;
-        else info.brokenLink = true;
+        else if (errno == ENOENT) info.brokenLink = true;
+        else info.error = errno;
     }
     info.isDir = S_ISDIR(st.st_mode);
     info.size = st.st_size;
@@ -33,6 +39,10 @@ FileInfo readFileInfoAt(int dirFd, const char* name) {
 }
 
 FileInfo readFileInfo(const std::string& path) { return readFileInfoAt(AT_FDCWD, path.c_str()); }
+
+bool isSpecial(const FileInfo& info) {
+    return info.exists && !info.brokenLink && !info.error && !S_ISDIR(info.mode) && !S_ISREG(info.mode);
+}
 
 bool isReadOnly(const FileInfo& info) { return (info.mode & S_IWUSR) == 0; }
 

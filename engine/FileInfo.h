@@ -1,6 +1,8 @@
 #pragma once
 // What the engine needs to know of one directory entry, read with lstat and,
-// for a link, with stat of its target.
+// for a link, with stat of its target. An entry that does not exist (or a link
+// to nothing) is a normal case; any other failure to read it is kept in error,
+// so that it is reported and never taken for an entry that is gone.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +17,7 @@ struct FileInfo {
     bool isDir = false;       // after following a link
     bool isLink = false;      // the entry itself is a symbolic link
     bool brokenLink = false;  // a link whose target does not exist
+    int error = 0;            // errno of a failure other than "does not exist"
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
     std::int64_t atimeNs = 0;
@@ -28,6 +31,9 @@ struct FileInfo {
 FileInfo readFileInfo(const std::string& path);
 // The same for an entry of an open directory; saves resolving the whole path.
 FileInfo readFileInfoAt(int dirFd, const char* name);
+
+// A FIFO, socket or device (after following a link): never opened for reading.
+bool isSpecial(const FileInfo& info);
 
 // R: the owner may not write it. H: the name begins with ".".
 bool isReadOnly(const FileInfo& info);

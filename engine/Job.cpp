@@ -10,6 +10,7 @@
 #include "Counters.h"
 #include "Lines.h"
 #include "Output.h"
+#include "Paths.h"
 #include "StopRequest.h"
 #include "Texts.h"
 #include "TreeWalk.h"
@@ -75,6 +76,7 @@ int runRobocopy(const std::vector<std::string>& args) {
     const Texts& t = texts(language);
     Output out;
     ParseResult parsed = parseCommandLine(args);
+    makeEntryPathsAbsolute(parsed.options);
     const Options& o = parsed.options;
     if (args.empty() || o.showUsage) {
         out.line(titleBox(t) + "\n" + usageText(language));

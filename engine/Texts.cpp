@@ -44,6 +44,7 @@ const Texts kEnglish = {
     "too new",
     "New Dir",
     "*link",
+    "special file",
 
     {"Total", "Copied", "Skipped", "Mismatch", "FAILED", "Extras"},
     "Dirs",
@@ -58,6 +59,7 @@ const Texts kEnglish = {
     "ERROR",
     "Copying File",
     "Scanning Source Directory",
+    "Accessing Source Entry",
     "Accessing Source Directory",
     "Creating Destination Directory",
     "Deleting Extra File",
@@ -72,6 +74,7 @@ const Texts kEnglish = {
     "Skipped, the link leads back into a directory already being copied",
     "Skipped, this is the destination directory",
     "Kept, the source directory lies inside",
+    "Source and destination are the same directory",
 };
 
 const Texts kGerman = {
@@ -102,6 +105,7 @@ const Texts kGerman = {
     "zu neu",
     "Neues Verz.",
     "*Link",
+    "speziell",
 
     {"Insgesamt", "Kopiert", "Übersprungen", "Keine Übereinstimmung", "FEHLER", "Extras"},
     "Verzeich.",
@@ -116,6 +120,7 @@ const Texts kGerman = {
     "FEHLER",
     "Kopieren der Datei",
     "Durchsuchen des Quellverzeichnisses",
+    "Zugriff auf den Quelleintrag",
     "Zugriff auf das Quellverzeichnis",
     "Erstellen des Zielverzeichnisses",
     "Löschen der zusätzlichen Datei",
@@ -130,6 +135,7 @@ const Texts kGerman = {
     "Übersprungen, der Link führt zurück in ein Verzeichnis, das gerade kopiert wird",
     "Übersprungen, dies ist das Zielverzeichnis",
     "Behalten, das Quellverzeichnis liegt darin",
+    "Quelle und Ziel sind dasselbe Verzeichnis",
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ struct Texts {
     const char* tooNew;
     const char* newDir;
     const char* link;
+    const char* special;
 
     // Summary table: column titles, row titles, closing lines
     const char* columns[6];
@@ -53,6 +54,7 @@ struct Texts {
     const char* error;
     const char* copyingFile;
     const char* scanningSource;
+    const char* accessingSourceEntry;
     const char* accessingSource;
     const char* creatingDestination;
     const char* deletingExtraFile;
@@ -67,6 +69,7 @@ struct Texts {
     const char* loopSkipped;
     const char* insideDestination;
     const char* sourceInsideTarget;
+    const char* sameDirectory;
 };
 
 const Texts& texts(Language language);

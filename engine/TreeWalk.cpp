@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 
 #include "Classify.h"
 #include "Lines.h"
+#include "Paths.h"
 #include "Selection.h"
 #include "StopRequest.h"
 
@@ -25,10 +25,21 @@ std::string withSlash(std::string path) {
     return path;
 }
 
+std::string withoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::string canonical(const std::string& path) {
     std::error_code ec;
     auto p = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : withSlash(p.string());
+}
+
+// Made meanwhile by someone else: usable if it is a directory and not a link.
+bool isRealDirectory(const std::string& path) {
+    struct stat st;
+    return ::lstat(withoutSlash(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool byName(const auto& a, const auto& b) { return a.name < b.name; }
@@ -92,53 +103,96 @@ bool TreeWalk::checkStop() {
 }
 
 void TreeWalk::run() {
-    const std::string source = withSlash(o_.source);
-    FileInfo sourceInfo = readFileInfo(source);
-    if (!sourceInfo.exists || !sourceInfo.isDir) {
-        error(sourceInfo.exists ? ENOTDIR : ENOENT, t_.accessingSource, source);
+    sourceRoot_ = withSlash(o_.source);
+    destRootPath_ = withSlash(o_.destination);
+    sourceMatchRoot_ = withSlash(absolutePath(o_.source));
+    destMatchRoot_ = withSlash(absolutePath(o_.destination));
+    FileInfo sourceInfo = readFileInfo(sourceRoot_);
+    if (!checkRoots(sourceInfo, destRootPath_)) {
         c_.fatal = true;
         return;
     }
     DirState dest;
-    dest.path = withSlash(o_.destination);
-    destRoot_ = readFileInfo(dest.path);
-    if (destRoot_.exists && !destRoot_.isDir) {
-        error(ENOTDIR, t_.creatingDestination, dest.path);
-        c_.fatal = true;
-        return;
-    }
+    dest.path = destRootPath_;
     dest.exists = dest.existedBefore = destRoot_.exists;
-    sourceCanonical_ = canonical(source);
+    sourceCanonical_ = canonical(sourceRoot_);
     destCanonical_ = canonical(dest.path);
     if (!dest.exists && !o_.listOnly && !o_.noCopy) {
         std::error_code ec;  // the parents of the destination; the directory itself is counted below
         std::filesystem::create_directories(std::filesystem::path(dest.path).parent_path().parent_path(), ec);
     }
-    if (!ensureDir(dest)) {
-        if (!o_.listOnly && !o_.noCopy) c_.fatal = true;
-        if (c_.fatal) return;
+    // A destination that cannot be made fails like any directory (8); the run still ends with its summary.
+    if (!ensureDir(dest) && !o_.noCopy) {
+        count(&Counters::dirs, &CounterRow::total);
+        return;
     }
     destRoot_ = readFileInfo(dest.path);
-    walk(source, sourceInfo, dest, 1, true);
+    dest.mode = destRoot_.mode;
+    walk(sourceRoot_, sourceInfo, dest, 1, true);
     pool_.waitIdle();
 }
 
-bool TreeWalk::readSource(const std::string& dir, std::vector<Entry>& files, std::vector<Entry>& dirs) {
+// Fatal before anything is touched: a source that is not a readable directory,
+// a destination that is a file (or lies below one), and one directory on both
+// sides however it is spelled (with /MOV it would copy every file onto itself
+// and then delete it).
+bool TreeWalk::checkRoots(const FileInfo& sourceInfo, const std::string& destination) {
+    if (!sourceInfo.exists || !sourceInfo.isDir) {
+        int err = sourceInfo.error ? sourceInfo.error : sourceInfo.exists ? ENOTDIR : ENOENT;
+        error(err, t_.accessingSource, sourceRoot_);
+        return false;
+    }
+    destRoot_ = readFileInfo(withoutSlash(destination));
+    if (destRoot_.error || (destRoot_.exists && !destRoot_.isDir)) {
+        error(destRoot_.error ? destRoot_.error : ENOTDIR, t_.creatingDestination, destination);
+        return false;
+    }
+    if (destRoot_.exists && destRoot_.dev == sourceInfo.dev && destRoot_.ino == sourceInfo.ino) {
+        out_.line(std::string("\n") + t_.error + " : " + t_.sameDirectory + " : " + destination + "\n");
+        return false;
+    }
+    return true;
+}
+
+// Every entry that cannot be read, and a listing cut short, is an error: its
+// copy in the destination must not be taken for an extra.
+bool TreeWalk::readSource(const std::string& dir, Listing& listing) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) {
         error(errno, t_.scanningSource, dir);
         return false;
     }
-    while (dirent* e = ::readdir(d)) {
+    for (;;) {
+        errno = 0;
+        dirent* e = ::readdir(d);
+        if (!e) {
+            if (errno != 0) {
+                error(errno, t_.scanningSource, dir);
+                listing.complete = false;
+            }
+            break;
+        }
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         FileInfo info = readFileInfoAt(::dirfd(d), name.c_str());
+        if (info.error) {
+            listing.complete = false;
+            listing.unreadable.push_back(name);
+            const std::string path = dir + name;
+            if (!nameSelected(o_, name, sourceMatchPath(path)) && dirExcludedByName(o_, name, sourceMatchPath(path)))
+                continue;
+            error(info.error, t_.accessingSourceEntry, path);
+            count(&Counters::files, &CounterRow::total);
+            count(&Counters::files, &CounterRow::failed);
+            continue;
+        }
         if (!info.exists || info.brokenLink) continue;  // vanished, or a link to nothing: no data to copy
-        (info.isDir ? dirs : files).push_back({std::move(name), info});
+        (info.isDir ? listing.dirs : listing.files).push_back({std::move(name), info});
     }
     ::closedir(d);
-    std::sort(files.begin(), files.end(), byName<Entry, Entry>);
-    std::sort(dirs.begin(), dirs.end(), byName<Entry, Entry>);
+    std::sort(listing.files.begin(), listing.files.end(), byName<Entry, Entry>);
+    std::sort(listing.dirs.begin(), listing.dirs.end(), byName<Entry, Entry>);
+    std::sort(listing.unreadable.begin(), listing.unreadable.end());
     return true;
 }
 
@@ -160,24 +214,21 @@ TreeWalk::DestEntries TreeWalk::readDest(const DirState& dest) {
 void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirState& dest, int level,
                     bool sourceInTree) {
     if (checkStop()) return;
-    std::vector<Entry> files, dirs;
+    Listing listing;
     count(&Counters::dirs, &CounterRow::total);
-    // Both sides are read at once: on a run with little to copy, reading
-    // directories is nearly all the work.
-    auto destReader = std::async(std::launch::async, [this, &dest] { return readDest(dest); });
-    if (!readSource(source, files, dirs)) {
-        destReader.wait();
+    if (!readSource(source, listing)) {
         count(&Counters::dirs, &CounterRow::failed);
         return;
     }
-    DestEntries destEntries = destReader.get();
+    DestEntries destEntries = readDest(dest);
+    std::vector<Entry>& files = listing.files;
     if (dest.existedBefore) count(&Counters::dirs, &CounterRow::skipped);
     if (!o_.noDirList)
         out_.line(dirLine(o_, dest.existedBefore ? "" : t_.newDir, std::int64_t(files.size()), source));
     if (o_.emptySubdirs || level == 1) ensureDir(dest);
 
     ancestors_.emplace_back(sourceInfo.dev, sourceInfo.ino);
-    if (!o_.excludeExtra) handleExtras(dest, destEntries, files, dirs);
+    if (!o_.excludeExtra) handleExtras(dest, destEntries, listing);
     for (const Entry& file : files) {
         if (checkStop()) break;
         auto found = destEntries.find(file.name);
@@ -188,7 +239,7 @@ void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirSt
     files.shrink_to_fit();
 
     bool descend = o_.subdirs && (o_.levels == 0 || level < o_.levels);
-    for (const Entry& dir : dirs) {
+    for (const Entry& dir : listing.dirs) {
         if (!descend || checkStop()) break;
         auto found = destEntries.find(dir.name);
         handleSubdir(source, dest, dir, found == destEntries.end() ? FileInfo{} : found->second, level, sourceInTree);
@@ -196,43 +247,40 @@ void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirSt
     ancestors_.pop_back();
 
     if (!dest.existedBefore && !dest.created) count(&Counters::dirs, &CounterRow::skipped);
-    if (o_.copyDirTimes && dest.exists && !o_.listOnly && !o_.noCopy) {
-        timespec ts[2] = {{time_t(sourceInfo.atimeNs / 1000000000), long(sourceInfo.atimeNs % 1000000000)},
-                          {time_t(sourceInfo.mtimeNs / 1000000000), long(sourceInfo.mtimeNs % 1000000000)}};
-        ::utimensat(AT_FDCWD, dest.path.c_str(), ts, 0);
-    }
+    finishDir(dest, sourceInfo);
     // /MOVE takes a directory away once it is empty; the source root stays.
     if (o_.moveDirs && sourceInTree && level > 1 && !o_.listOnly && !stopRequested()) ::rmdir(source.c_str());
 }
 
-void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries, const std::vector<Entry>& files,
-                            const std::vector<Entry>& dirs) {
+void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing) {
     auto inSource = [](const std::vector<Entry>& list, const std::string& name) {
         return std::binary_search(list.begin(), list.end(), Entry{name, {}}, byName<Entry, Entry>);
     };
     std::vector<std::pair<std::string, FileInfo>> extras;
     for (const auto& [name, info] : destEntries) {
-        if (inSource(files, name) || inSource(dirs, name)) continue;
-        if (isTemporaryName(name) && inSource(files, ownerOfTemporary(name))) continue;
+        if (inSource(listing.files, name) || inSource(listing.dirs, name)) continue;
+        if (std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name)) continue;
+        if (isTemporaryName(name) && inSource(listing.files, ownerOfTemporary(name))) continue;
         extras.emplace_back(name, info);
     }
     std::sort(extras.begin(), extras.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly;
+    const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete;
     for (const auto& [name, info] : extras) {
         const std::string path = dest.path + name;
+        const std::string matchPath = destMatchPath(path);
         if (info.isDir) {
-            if (dirExcludedByName(o_, name, path)) continue;
+            if (dirExcludedByName(o_, name, matchPath)) continue;
             count(&Counters::dirs, &CounterRow::extras);
             if (!o_.noDirList) out_.line(dirLine(o_, t_.extraDir, -1, withSlash(path)));
             if (mayDelete) removeExtraDir(path, info);
             continue;
         }
-        if (!nameSelected(o_, name, path) && !o_.reportAllExtras) continue;
+        if (!nameSelected(o_, name, matchPath) && !o_.reportAllExtras) continue;
         count(&Counters::files, &CounterRow::extras);
         count(&Counters::bytes, &CounterRow::extras, info.size);
         if (!o_.noFileList)
             out_.line(engine::fileLine(o_, t_.extraFile, info.size, info.mtimeNs, name, path));
-        if (mayDelete && nameSelected(o_, name, path) && ::unlink(path.c_str()) != 0) {
+        if (mayDelete && nameSelected(o_, name, matchPath) && ::unlink(path.c_str()) != 0) {
             error(errno, t_.deletingExtraFile, path);
             count(&Counters::files, &CounterRow::failed);
         }
@@ -267,7 +315,7 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
                           bool sourceInTree) {
     const std::string fullPath = source + file.name;
     const std::int64_t size = file.info.size;
-    Exclusion exclusion = fileExclusion(o_, file.name, fullPath, file.info, nowNs_);
+    Exclusion exclusion = fileExclusion(o_, file.name, sourceMatchPath(fullPath), file.info, nowNs_);
     if (exclusion == Exclusion::Named) {
         if (o_.verbose) fileLine(t_.named, file, fullPath);
         return;
@@ -279,6 +327,8 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
         count(&Counters::bytes, &CounterRow::skipped, size);
         if (show) fileLine(cls, file, fullPath);
     };
+    // Reading a FIFO would wait for a writer for ever, a device like /dev/zero never ends.
+    if (isSpecial(file.info)) return skip(t_.special, true);
     if (exclusion != Exclusion::None) return skip(exclusionText(exclusion, t_), o_.verbose);
 
     FileClass cls = classifyFile(file.info, destInfo, o_);
@@ -366,7 +416,7 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
 void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
                             int level, bool sourceInTree) {
     const std::string path = withSlash(source + dir.name);
-    if (dirExcludedByName(o_, dir.name, source + dir.name) ||
+    if (dirExcludedByName(o_, dir.name, sourceMatchPath(source + dir.name)) ||
         (dir.info.isLink && (o_.excludeLinks || o_.excludeDirLinks))) {
         if (o_.verbose && !o_.noDirList) out_.line(dirLine(o_, dir.info.isLink ? t_.link : t_.named, 0, path));
         return;
@@ -394,6 +444,7 @@ void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Ent
     DirState child;
     child.path = withSlash(dest.path + dir.name);
     child.exists = child.existedBefore = destInfo.exists;
+    child.mode = destInfo.mode;
     child.inTree = dest.inTree && !destInfo.isLink;
     child.parent = &dest;
     walk(path, dir.info, child, level + 1, sourceInTree && !dir.info.isLink);
@@ -408,14 +459,38 @@ bool TreeWalk::ensureDir(DirState& dir) {
     if (dir.exists) return true;
     if (dir.parent && !ensureDir(*dir.parent)) return false;
     if (o_.noCopy) return false;
-    if (!o_.listOnly && ::mkdir(dir.path.c_str(), 0777) != 0 && errno != EEXIST) {
+    // Private until its contents are in; finishDir gives it the source's permissions.
+    if (!o_.listOnly && ::mkdir(dir.path.c_str(), 0700) != 0 && !(errno == EEXIST && isRealDirectory(dir.path))) {
         error(errno, t_.creatingDestination, dir.path);
         count(&Counters::dirs, &CounterRow::failed);
         return false;
     }
+    dir.mode = S_IFDIR | 0700;
     dir.exists = dir.created = true;
     count(&Counters::dirs, &CounterRow::copied);
     return true;
+}
+
+// The directory's permissions (as cp -a and rsync -a carry them) and, with
+// /DCOPY:T, its times, once everything inside it is written.
+void TreeWalk::finishDir(const DirState& dest, const FileInfo& sourceInfo) {
+    if (!dest.exists || o_.listOnly || o_.noCopy) return;
+    const mode_t wanted = sourceInfo.mode & 01777;
+    if (o_.copyAttributes && (dest.mode & 07777) != wanted && ::chmod(dest.path.c_str(), wanted) != 0)
+        error(errno, t_.creatingDestination, dest.path);
+    if (o_.copyDirTimes) {
+        timespec ts[2] = {{time_t(sourceInfo.atimeNs / 1000000000), long(sourceInfo.atimeNs % 1000000000)},
+                          {time_t(sourceInfo.mtimeNs / 1000000000), long(sourceInfo.mtimeNs % 1000000000)}};
+        ::utimensat(AT_FDCWD, dest.path.c_str(), ts, 0);
+    }
+}
+
+std::string TreeWalk::sourceMatchPath(const std::string& path) const {
+    return sourceMatchRoot_ + path.substr(std::min(path.size(), sourceRoot_.size()));
+}
+
+std::string TreeWalk::destMatchPath(const std::string& path) const {
+    return destMatchRoot_ + path.substr(std::min(path.size(), destRootPath_.size()));
 }
 
 }  // namespace engine

@@ -38,8 +38,16 @@ private:
         std::string name;
         FileInfo info;
     };
+    // One source directory as read: its files (FIFOs, sockets and devices
+    // among them), its subdirectories, and the names that could not be read.
+    struct Listing {
+        std::vector<Entry> files, dirs;
+        std::vector<std::string> unreadable;
+        bool complete = true;  // false: the destination's extras must stay
+    };
     struct DirState {
         std::string path;  // with a trailing "/"
+        mode_t mode = 0;   // the permissions it has now
         bool exists = false;
         bool existedBefore = false;
         bool created = false;
@@ -49,10 +57,10 @@ private:
     using DestEntries = std::unordered_map<std::string, FileInfo>;
 
     void walk(const std::string& source, const FileInfo& sourceInfo, DirState& dest, int level, bool sourceInTree);
-    bool readSource(const std::string& dir, std::vector<Entry>& files, std::vector<Entry>& dirs);
+    bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
+    bool readSource(const std::string& dir, Listing& listing);
     DestEntries readDest(const DirState& dest);
-    void handleExtras(const DirState& dest, const DestEntries& destEntries, const std::vector<Entry>& files,
-                      const std::vector<Entry>& dirs);
+    void handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing);
     void removeExtraDir(const std::string& path, const FileInfo& info);
     void handleFile(const std::string& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
                     bool sourceInTree);
@@ -60,6 +68,9 @@ private:
     void handleSubdir(const std::string& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
                       int level, bool sourceInTree);
     bool ensureDir(DirState& dir);
+    void finishDir(const DirState& dest, const FileInfo& sourceInfo);
+    std::string sourceMatchPath(const std::string& path) const;
+    std::string destMatchPath(const std::string& path) const;
     bool isDestinationRoot(const std::string& path, const FileInfo& info) const;
     bool holdsSource(const std::string& path) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
@@ -77,6 +88,8 @@ private:
     std::vector<std::pair<dev_t, ino_t>> ancestors_;
     FileInfo destRoot_;
     std::string sourceCanonical_, destCanonical_;
+    // The roots as given (with "/") and as absolute paths for exclusions.
+    std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
 };
 
 }  // namespace engine

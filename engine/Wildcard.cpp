@@ -10,12 +10,13 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool match(std::string_view p, std::string_view s) {
     std::size_t pi = 0, si = 0, starP = std::string_view::npos, starS = 0;
     while (si < s.size()) {
-        if (pi < p.size() && (p[pi] == '?' || fold(p[pi]) == fold(s[si]))) {
-            ++pi;
-            ++si;
-        } else if (pi < p.size() && p[pi] == '*') {
+        // A "*" in the pattern is always a wildcard, even against a "*" in the name.
+        if (pi < p.size() && p[pi] == '*') {
             starP = pi++;
             starS = si;
+        } else if (pi < p.size() && (p[pi] == '?' || fold(p[pi]) == fold(s[si]))) {
+            ++pi;
+            ++si;
         } else if (starP != std::string_view::npos) {
             pi = starP + 1;
             si = ++starS;

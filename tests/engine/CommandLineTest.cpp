@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(EngineCommandLine, Wildcards,
                                            WildcardCase{"a?c", "abc", true}, WildcardCase{"a?c", "ac", false},
                                            WildcardCase{"*b*b*", "abxxb", true}, WildcardCase{"*b*b*", "ab", false},
                                            WildcardCase{"report.*", "report", true},
-                                           WildcardCase{"", "", true}, WildcardCase{"x", "", false}));
+                                           WildcardCase{"", "", true}, WildcardCase{"x", "", false},
+                                           // A wildcard matches a literal "*" or "?" in the name too.
+                                           WildcardCase{"*.*", "*star", true}, WildcardCase{"*.*", "a*b", true},
+                                           WildcardCase{"*", "*", true}, WildcardCase{"?", "*", true},
+                                           WildcardCase{"*.txt", "*.txt", true}, WildcardCase{"a*", "*a", false}));
 
 }  // namespace

@@ -83,10 +83,12 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-EngineProcess::EngineProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+EngineProcess::EngineProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                             const std::vector<std::string>& launcher) {
     int outPipe[2], inPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv = {ROBOCOPY_PATH};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(ROBOCOPY_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -171,6 +173,23 @@ RunResult EngineProcess::finish(int timeoutMs) {
 
 RunResult runEngine(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
     EngineProcess p(args, env);
+    p.closeInput();
+    return p.finish();
+}
+
+namespace {
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+}
+
+bool canRunUnprivileged() {
+    if (::geteuid() != 0 || ::access(kAsNobody[0].c_str(), X_OK) != 0) return false;
+    EngineProcess probe({"/?"}, {}, kAsNobody);  // the engine must be reachable for that user
+    probe.closeInput();
+    return probe.finish(10000).exitCode == 16;
+}
+
+RunResult runEngineUnprivileged(const std::vector<std::string>& args) {
+    EngineProcess p(args, {}, kAsNobody);
     p.closeInput();
     return p.finish();
 }

@@ -47,7 +47,9 @@ struct RunResult {
 // The engine as a child: stdout and stderr into one pipe, stdin a pipe.
 class EngineProcess {
 public:
-    EngineProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+    // launcher: a command put in front of the engine (e.g. one that drops privileges).
+    EngineProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                  const std::vector<std::string>& launcher = {});
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -70,6 +72,10 @@ private:
 
 // Runs to the end with standard input closed at once (end of input must not stop it).
 RunResult runEngine(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+
+// The same as the user "nobody" through setpriv; false when that is not possible here.
+bool canRunUnprivileged();
+RunResult runEngineUnprivileged(const std::vector<std::string>& args);
 
 // The counts of one row of the summary table ("Dirs", "Files"), six values.
 std::vector<long long> summaryRow(const std::string& output, const std::string& label);
