@@ -92,7 +92,9 @@ int runRobocopy(const std::vector<std::string>& args) {
         return kFatal;
     }
     if (!o.logFile.empty() && !out.openLog(o.logFile, o.logAppend, o.tee)) {
-        out.line(errorLines(t, errno, "Log", o.logFile));
+        const int err = errno;
+        out.line(titleBox(t) + "\n");
+        out.line(errorLines(t, err, t.openingLog, o.logFile));
         return kFatal;
     }
     installStopWatch();

@@ -109,7 +109,9 @@ std::string errorLines(const Texts& t, int error, const std::string& action, con
 }
 
 std::string headerBlock(const Options& o, const Texts& t, Language language, std::int64_t startSeconds) {
-    const std::size_t w = 9;
+    std::size_t w = 9;
+    for (const char* label : {t.started, t.source, t.dest, t.files, t.excludedFiles, t.excludedDirs, t.options})
+        w = std::max(w, characters(label));
     std::string h = std::string(kDashes) + "-\n   " + t.title + "\n" + kDashes + "-\n\n";
     h += labelled(t.started, w, formatClock(startSeconds, language)) + "\n\n";
     h += labelled(t.source, w, o.source + (o.source.ends_with('/') ? "" : "/")) + "\n";
@@ -117,14 +119,17 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
     h += labelled(t.files, w, joined(o.fileSpecs)) + "\n";
     if (!o.excludeFiles.empty()) h += labelled(t.excludedFiles, w, joined(o.excludeFiles)) + "\n";
     if (!o.excludeDirs.empty()) h += labelled(t.excludedDirs, w, joined(o.excludeDirs)) + "\n";
-    h += "\n" + labelled(t.options, w, joined(o.fileSpecs) + " " + joined(o.shownSwitches)) + "\n\n";
+    std::vector<std::string> shown = o.fileSpecs;
+    shown.insert(shown.end(), o.shownSwitches.begin(), o.shownSwitches.end());
+    h += "\n" + labelled(t.options, w, joined(shown)) + "\n\n";
     return h + kDashes;
 }
 
 std::string summaryBlock(const Counters& c, const Texts& t, Language language, bool exactBytes,
                          double elapsedSeconds, std::int64_t endSeconds) {
     std::size_t labelWidth = 8;
-    for (const char* label : {t.dirs, t.fileRow, t.bytes, t.times}) labelWidth = std::max(labelWidth, characters(label));
+    for (const char* label : {t.dirs, t.fileRow, t.bytes, t.times, t.speed, t.ended})
+        labelWidth = std::max(labelWidth, characters(label));
     std::size_t widths[6];
     std::string s = std::string(kDashes) + "\n\n" + std::string(labelWidth + 2, ' ');
     for (int i = 0; i < 6; ++i) {

@@ -8,8 +8,9 @@ Output::~Output() {
 
 bool Output::openLog(const std::string& path, bool append, bool alsoConsole) {
     log_ = std::fopen(path.c_str(), append ? "ae" : "we");
+    if (!log_) return false;  // the console stays, to tell why
     console_ = alsoConsole;
-    return log_ != nullptr;
+    return true;
 }
 
 void Output::line(const std::string& text) {

@@ -17,7 +17,8 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    // Opens the log file; false (with errno set) when it cannot be opened.
+    // Opens the log file; false (with errno set) when it cannot be opened, and
+    // then the lines still go to the console.
     bool openLog(const std::string& path, bool append, bool alsoConsole);
     void line(const std::string& text);
     // Suppresses every line (the silent look-ahead of the monitor mode).

@@ -30,7 +30,7 @@ const Texts kEnglish = {
     "Newer",
     "Older",
     "Changed",
-    "same",
+    "Same",
     "Tweaked",
     "lonely",
     "*EXTRA File",
@@ -65,6 +65,7 @@ const Texts kEnglish = {
     "Deleting Extra File",
     "Deleting Extra Directory",
     "Deleting Source",
+    "Opening Log File",
     "Waiting %d seconds... Retrying...",
     "ERROR: RETRY LIMIT EXCEEDED.",
     "Stopped by request: the current file was abandoned.",
@@ -91,7 +92,7 @@ const Texts kGerman = {
     "Neuer",
     "Älter",
     "Geändert",
-    "gleich",
+    "Gleich",
     "Optimiert",
     "einzeln",
     "*EXTRA Datei",
@@ -126,6 +127,7 @@ const Texts kGerman = {
     "Löschen der zusätzlichen Datei",
     "Löschen des zusätzlichen Verzeichnisses",
     "Löschen in der Quelle",
+    "Öffnen der Protokolldatei",
     "Wartezeit %d Sekunden... Wiederholung...",
     "FEHLER: WIEDERHOLUNGSLIMIT ÜBERSCHRITTEN.",
     "Auf Anforderung abgebrochen: die aktuelle Datei wurde verworfen.",
@@ -139,6 +141,16 @@ const Texts kGerman = {
 };
 
 }  // namespace
+
+std::string skippedForm(const char* cls) {
+    std::string s = cls;
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = char(s[0] - 'A' + 'a');
+    // Ä Ö Ü in UTF-8: C3 84, C3 96, C3 9C; their small forms are 0x20 above.
+    if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xC3 && static_cast<unsigned char>(s[1]) >= 0x80 &&
+        static_cast<unsigned char>(s[1]) <= 0x9E)
+        s[1] = char(static_cast<unsigned char>(s[1]) + 0x20);
+    return s;
+}
 
 const Texts& texts(Language language) {
     return language == Language::German ? kGerman : kEnglish;

@@ -2,6 +2,8 @@
 // The engine's words in English and German. German is chosen when the first set
 // of LC_ALL, LC_MESSAGES and LANG begins with "de".
 
+#include <string>
+
 namespace engine {
 
 enum class Language { English, German };
@@ -18,7 +20,8 @@ struct Texts {
     const char* excludedDirs;
     const char* options;
 
-    // File and directory classes
+    // File and directory classes: copied ones begin with a capital letter
+    // (skippedForm gives the small form of a class that was not copied)
     const char* newFile;
     const char* newer;
     const char* older;
@@ -60,6 +63,7 @@ struct Texts {
     const char* deletingExtraFile;
     const char* deletingExtraDir;
     const char* deletingSource;
+    const char* openingLog;
     const char* waitingFormat;  // printf format with one %d: the seconds
     const char* retryLimit;
     const char* stopped;
@@ -73,5 +77,8 @@ struct Texts {
 };
 
 const Texts& texts(Language language);
+
+// "Older" -> "older", "Älter" -> "älter": the class of a file that was skipped.
+std::string skippedForm(const char* cls);
 
 }  // namespace engine

@@ -91,7 +91,7 @@ void TreeWalk::error(int code, const char* action, const std::string& path) {
     out_.line(errorLines(t_, code, action, path));
 }
 
-void TreeWalk::fileLine(const char* cls, const Entry& file, const std::string& fullPath) {
+void TreeWalk::fileLine(const std::string& cls, const Entry& file, const std::string& fullPath) {
     if (!o_.noFileList) out_.line(engine::fileLine(o_, cls, file.info.size, file.info.mtimeNs, file.name, fullPath));
 }
 
@@ -279,7 +279,7 @@ void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries
         count(&Counters::files, &CounterRow::extras);
         count(&Counters::bytes, &CounterRow::extras, info.size);
         if (!o_.noFileList)
-            out_.line(engine::fileLine(o_, t_.extraFile, info.size, info.mtimeNs, name, path));
+            out_.line(engine::fileLine(o_, t_.extraFile, info.size, info.mtimeNs, path, path));
         if (mayDelete && nameSelected(o_, name, matchPath) && ::unlink(path.c_str()) != 0) {
             error(errno, t_.deletingExtraFile, path);
             count(&Counters::files, &CounterRow::failed);
@@ -322,7 +322,7 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
     }
     count(&Counters::files, &CounterRow::total);
     count(&Counters::bytes, &CounterRow::total, size);
-    auto skip = [&](const char* cls, bool show) {
+    auto skip = [&](const std::string& cls, bool show) {
         count(&Counters::files, &CounterRow::skipped);
         count(&Counters::bytes, &CounterRow::skipped, size);
         if (show) fileLine(cls, file, fullPath);
@@ -341,7 +341,7 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
     const std::string target = dest.path + file.name;
     bool copy = classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile);
     if (!copy || o_.noCopy) {
-        skip(classText(cls, o_, t_), o_.verbose || (o_.noCopy && copy));
+        skip(skippedForm(classText(cls, o_, t_)), o_.verbose || (o_.noCopy && copy));
         if (destInfo.exists && !o_.listOnly && !o_.noCopy && (o_.securityFix || o_.timeFix))
             applyMetadata(target, file.info, o_, o_.securityFix && o_.copyAttributes, o_.timeFix && o_.copyTimes);
         return;
@@ -370,10 +370,12 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
 }
 
 void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
-    const auto started = std::chrono::steady_clock::now();
+    double seconds = 0;  // the attempts only: waiting for a retry is no copy time
     CopyOutcome outcome;
     for (int attempt = 0;; ++attempt) {
+        const auto started = std::chrono::steady_clock::now();
         outcome = copyFile(request, o_);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (outcome.status != CopyStatus::Failed) break;
         error(outcome.error, t_.copyingFile, request.source);
         if (attempt >= o_.retries) {
@@ -388,7 +390,6 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
             break;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::int64_t size = request.sourceInfo.size;
     {
         std::lock_guard lock(countersMutex_);

@@ -75,7 +75,7 @@ private:
     bool holdsSource(const std::string& path) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
     void error(int code, const char* action, const std::string& path);
-    void fileLine(const char* cls, const Entry& file, const std::string& fullPath);
+    void fileLine(const std::string& cls, const Entry& file, const std::string& fullPath);
     bool checkStop();
 
     const Options& o_;

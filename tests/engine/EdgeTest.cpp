@@ -82,6 +82,18 @@ TEST(EngineEdges, LinkToAnInaccessibleTargetIsAFailureForAnUnprivilegedUser) {
     EXPECT_EQ(readText(dir / "dst/link.txt"), "copied when it was readable");
 }
 
+TEST(EngineEdges, DirectoryThatCannotBeCreatedIsAFailureNotFatal) {
+    if (!canRunUnprivileged()) GTEST_SKIP() << "needs root, setpriv and an engine the user nobody can run";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    makeTree(dir / "locked", {});  // root's: the user nobody cannot make anything in it
+    RunResult r = runEngineUnprivileged({dir / "src", dir / "locked/dst", "/E", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 8) << r.output;
+    EXPECT_TRUE(has(r, "ERROR 13 (0x0000000D) Creating Destination Directory")) << r.output;
+    EXPECT_EQ(summaryRow(r.output, "Dirs"), (std::vector<long long>{1, 0, 0, 0, 1, 0})) << r.output;
+}
+
 TEST(EngineEdges, SpecialFilesAreSkippedWithALineAndNeverOpened) {
     TempDir dir;
     makeTree(dir / "src", {{"a.txt", "a"}});

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "EngineHarness.h"
 
 using namespace enginetest;
@@ -94,6 +97,79 @@ TEST(EngineOutput, LogFileWithAndWithoutTee) {
     EXPECT_TRUE(hasTrimmedLine(tee.output, kEnglishHeader));
     std::string log = readText(dir / "one.log");
     EXPECT_NE(log.find(kEnglishHeader), log.rfind(kEnglishHeader)) << "appended, so two tables";
+}
+
+// The column (in characters) at which " :" stands in each line that begins
+// with one of the labels; all equal when the block is aligned.
+std::vector<std::size_t> labelColumns(const std::string& output, const std::vector<std::string>& labels) {
+    std::istringstream lines(output);
+    std::string line;
+    std::vector<std::size_t> columns;
+    while (std::getline(lines, line)) {
+        auto first = line.find_first_not_of(' ');
+        for (const auto& label : labels) {
+            if (first == std::string::npos || line.compare(first, label.size() + 2, label + " :") != 0) continue;
+            columns.push_back(first + label.size());
+        }
+    }
+    return columns;
+}
+
+TEST(EngineOutput, GermanHeaderAndSummaryLabelsStayAligned) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    RunResult r = runEngine({dir / "src", dir / "dst", "/XF", "*.tmp", "/XD", "cache", "/R:0", "/W:0"},
+                            {{"LANG", "de_DE.UTF-8"}});
+    auto header = labelColumns(r.output, {"Gestartet", "Quelle", "Ziel", "Dateien", "Ausg. Dateien", "Ausg. Verz.",
+                                          "Optionen"});
+    ASSERT_EQ(header.size(), 8u) << r.output;  // "Dateien" is also a row of the table
+    auto summary = labelColumns(r.output, {"Verzeich.", "Dateien", "Bytes", "Zeiten", "Geschwindigkeit", "Beendet"});
+    ASSERT_EQ(summary.size(), 8u) << r.output;  // two speed lines, and "Dateien" of the header
+    header.pop_back();  // the table's row
+    summary.erase(summary.begin());  // the header's line
+    for (auto column : header) EXPECT_EQ(column, header[0]) << r.output;
+    for (auto column : summary) EXPECT_EQ(column, summary[0]) << r.output;
+}
+
+TEST(EngineOutput, ClassesExtrasOptionsAndCopyTime) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}, {"blocked", "b"}});
+    makeTree(dir / "dst", {{"x.txt", "extra"}, {".blocked.tvpart/", ""}});
+    // The options line ends with the last switch, without a trailing blank.
+    RunResult plain = runEngine({dir / "src", dir / "plain"});
+    EXPECT_NE(plain.output.find("Options : *.*\n"), std::string::npos) << plain.output;
+
+    RunResult r = runEngine({dir / "src", dir / "dst", "/R:1", "/W:2"});
+    EXPECT_NE(r.output.find("*EXTRA File  \t             5\t" + (dir / "dst/x.txt") + "\n"), std::string::npos)
+        << r.output;
+    // The two seconds spent waiting for the retry are no copy time.
+    std::istringstream lines(r.output);
+    std::string line;
+    bool seen = false;
+    while (std::getline(lines, line)) {
+        if (line.find("Times :") == std::string::npos) continue;
+        seen = true;
+        EXPECT_NE(line.find(":   0:00:02   0:00:00"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(seen) << r.output;
+}
+
+TEST(EngineOutput, LogThatCannotBeOpenedIsReportedOnTheConsole) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    struct Case {
+        std::string log;
+        std::string error;
+    } cases[] = {
+        {"/LOG:" + (dir / "missing/run.log"), "ERROR 2 (0x00000002) Opening Log File"},
+        {"/LOG+:" + dir.path(), "ERROR 21 (0x00000015) Opening Log File"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = runEngine({dir / "src", dir / "dst", c.log, "/R:0", "/W:0"});
+        EXPECT_EQ(r.exitCode, 16) << r.output;
+        EXPECT_NE(r.output.find(c.error), std::string::npos) << c.log << "\n" << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "dst"));
+    }
 }
 
 TEST(EngineOutput, InvalidParameterUsageAndMissingDestination) {

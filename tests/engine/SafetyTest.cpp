@@ -116,9 +116,10 @@ TEST(EngineSafety, ReadOnlyAttributeAddedAndTweakedFileCopiedOnlyWithIT) {
     // Same time and size, other permissions: tweaked, skipped unless /IT.
     RunResult skipped = runEngine({dir / "src", dir / "dst", "/V", "/R:0", "/W:0"});
     EXPECT_EQ(skipped.exitCode, 0) << skipped.output;
-    EXPECT_NE(skipped.output.find("Tweaked"), std::string::npos);
+    EXPECT_NE(skipped.output.find("tweaked"), std::string::npos);
     RunResult copied = runEngine({dir / "src", dir / "dst", "/IT", "/R:0", "/W:0"});
     EXPECT_EQ(copied.exitCode, 1) << copied.output;
+    EXPECT_NE(copied.output.find("Tweaked"), std::string::npos);
     ASSERT_EQ(::stat((dir / "dst/a.txt").c_str(), &d), 0);
     EXPECT_NE(d.st_mode & 0200, 0u);
 }

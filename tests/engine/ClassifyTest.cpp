@@ -1,0 +1,50 @@
+// The class of a file by times and sizes: times compare at the coarser
+// precision of the two stamps, so a destination that keeps whole seconds
+// (ext4 with small inodes, SMB, exFAT) does not make every file newer.
+
+#include <gtest/gtest.h>
+
+#include "Classify.h"
+
+namespace {
+
+constexpr std::int64_t kSecond = 1000000000;
+
+struct TimeCase {
+    const char* name;
+    std::int64_t source, dest;  // modification times in ns
+    bool fat;                   // /FFT
+    engine::FileClass expected;
+};
+
+class Times : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(Times, CompareAtTheCoarserPrecision) {
+    const TimeCase& c = GetParam();
+    engine::FileInfo source, dest;
+    source.exists = dest.exists = true;
+    source.size = dest.size = 10;
+    source.mode = dest.mode = 0100644;
+    source.mtimeNs = c.source;
+    dest.mtimeNs = c.dest;
+    engine::Options o;
+    o.fatGranularity = c.fat;
+    EXPECT_EQ(engine::classifyFile(source, dest, o), c.expected) << c.name;
+}
+
+const std::int64_t kBase = 1700000000 * kSecond;
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineClassify, Times,
+    ::testing::Values(TimeCase{"exact", kBase + 123456789, kBase + 123456789, false, engine::FileClass::Same},
+                      TimeCase{"dest whole seconds", kBase + 999999999, kBase, false, engine::FileClass::Same},
+                      TimeCase{"dest hundred ns", kBase + 123456789, kBase + 123456700, false, engine::FileClass::Same},
+                      TimeCase{"dest microseconds", kBase + 123456789, kBase + 123456000, false, engine::FileClass::Same},
+                      TimeCase{"a second apart", kBase + kSecond + 5, kBase, false, engine::FileClass::Newer},
+                      TimeCase{"source older", kBase - 1, kBase + 500000000, false, engine::FileClass::Older},
+                      TimeCase{"both fine, 1 ns apart", kBase + 123456789, kBase + 123456788, false, engine::FileClass::Newer},
+                      TimeCase{"before 1970", -kSecond - 5, -2 * kSecond, false, engine::FileClass::Same},
+                      TimeCase{"fat two seconds", kBase + 2 * kSecond, kBase, true, engine::FileClass::Same},
+                      TimeCase{"fat three seconds", kBase + 3 * kSecond, kBase, true, engine::FileClass::Newer}));
+
+}  // namespace
