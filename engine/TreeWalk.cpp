@@ -30,10 +30,21 @@ std::string withoutSlash(std::string path) {
     return path;
 }
 
-std::string canonical(const std::string& path) {
-    std::error_code ec;
-    auto p = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : withSlash(p.string());
+// The directory and every directory above it, as the system sees them (by
+// "..", so links on the way do not count), up to the root.
+std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
+    std::vector<std::pair<dev_t, ino_t>> chain;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < 100000; ++level) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || (!chain.empty() && chain.back() == std::pair{st.st_dev, st.st_ino})) break;
+        chain.emplace_back(st.st_dev, st.st_ino);
+        int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+    }
+    if (fd >= 0) ::close(fd);
+    return chain;
 }
 
 // Made meanwhile by someone else: usable if it is a directory and not a link.
@@ -115,8 +126,7 @@ void TreeWalk::run() {
     DirState dest;
     dest.path = destRootPath_;
     dest.exists = dest.existedBefore = destRoot_.exists;
-    sourceCanonical_ = canonical(sourceRoot_);
-    destCanonical_ = canonical(dest.path);
+    sourceAncestors_ = physicalAncestors(sourceRoot_);
     if (!dest.exists && !o_.listOnly && !o_.noCopy) {
         std::error_code ec;  // the parents of the destination; the directory itself is counted below
         std::filesystem::create_directories(std::filesystem::path(dest.path).parent_path().parent_path(), ec);
@@ -294,7 +304,7 @@ void TreeWalk::removeExtraDir(const std::string& path, const FileInfo& info) {
         if (::unlink(path.c_str()) != 0) error(errno, t_.deletingExtraDir, path);
         return;
     }
-    if (holdsSource(path)) {
+    if (holdsSource(info)) {
         out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + withSlash(path));
         return;
     }
@@ -306,9 +316,9 @@ void TreeWalk::removeExtraDir(const std::string& path, const FileInfo& info) {
     }
 }
 
-bool TreeWalk::holdsSource(const std::string& path) const {
-    std::string dir = canonical(path);
-    return sourceCanonical_.compare(0, dir.size(), dir) == 0;
+bool TreeWalk::holdsSource(const FileInfo& dir) const {
+    return std::find(sourceAncestors_.begin(), sourceAncestors_.end(), std::pair{dir.dev, dir.ino}) !=
+           sourceAncestors_.end();
 }
 
 void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
@@ -422,7 +432,7 @@ void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Ent
         if (o_.verbose && !o_.noDirList) out_.line(dirLine(o_, dir.info.isLink ? t_.link : t_.named, 0, path));
         return;
     }
-    if (isDestinationRoot(path, dir.info)) {
+    if (isDestinationRoot(dir.info)) {
         if (o_.verbose) out_.line("\t" + std::string(t_.insideDestination) + "\t" + path);
         return;
     }
@@ -451,9 +461,8 @@ void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Ent
     walk(path, dir.info, child, level + 1, sourceInTree && !dir.info.isLink);
 }
 
-bool TreeWalk::isDestinationRoot(const std::string& path, const FileInfo& info) const {
-    if (destRoot_.exists && info.dev == destRoot_.dev && info.ino == destRoot_.ino) return true;
-    return canonical(path) == destCanonical_;
+bool TreeWalk::isDestinationRoot(const FileInfo& info) const {
+    return destRoot_.exists && info.dev == destRoot_.dev && info.ino == destRoot_.ino;
 }
 
 bool TreeWalk::ensureDir(DirState& dir) {

@@ -71,8 +71,8 @@ private:
     void finishDir(const DirState& dest, const FileInfo& sourceInfo);
     std::string sourceMatchPath(const std::string& path) const;
     std::string destMatchPath(const std::string& path) const;
-    bool isDestinationRoot(const std::string& path, const FileInfo& info) const;
-    bool holdsSource(const std::string& path) const;
+    bool isDestinationRoot(const FileInfo& info) const;
+    bool holdsSource(const FileInfo& dir) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
     void error(int code, const char* action, const std::string& path);
     void fileLine(const std::string& cls, const Entry& file, const std::string& fullPath);
@@ -87,7 +87,7 @@ private:
     CopyPool pool_;
     std::vector<std::pair<dev_t, ino_t>> ancestors_;
     FileInfo destRoot_;
-    std::string sourceCanonical_, destCanonical_;
+    std::vector<std::pair<dev_t, ino_t>> sourceAncestors_;  // the source root and all above it
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
 };
