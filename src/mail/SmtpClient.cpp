@@ -5,9 +5,11 @@
 #include "support/FrontEnd.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace {
 // A reply of more lines than this is a broken or hostile server.
@@ -52,6 +54,18 @@ QString duration(int milliseconds)
     if (milliseconds % 1000 == 0)
         return QStringLiteral("%1 Sekunden").arg(milliseconds / 1000);
     return QStringLiteral("%1 Millisekunden").arg(milliseconds);
+}
+
+// Runs the thread's events until the socket's state changes, at most
+// `milliseconds`: the name lookup and the connection attempt make progress
+// only there. (waitForConnected would look the name up blocking and give the
+// attempt up when its own wait ends.)
+void waitForStateChange(QAbstractSocket& socket, int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QAbstractSocket::stateChanged, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QByteArray ehloDomain(const QHostAddress& local)
@@ -228,7 +242,7 @@ bool SmtpClient::connectToServer()
     Q_EMIT status(QStringLiteral("Verbinde mit %1 ...").arg(server()));
     m_socket->connectToHost(m_host, quint16(m_port));
     const auto connected = [&] { return m_socket->state() == QAbstractSocket::ConnectedState; };
-    if (!waitUntil(connected, m_connectTimeout, [&](int slice) { m_socket->waitForConnected(slice); })) {
+    if (!waitUntil(connected, m_connectTimeout, [&](int slice) { waitForStateChange(*m_socket, slice); })) {
         const QString reason = m_socket->state() == QAbstractSocket::UnconnectedState
             ? m_socket->errorString()
             : QStringLiteral("Zeitüberschreitung nach %1").arg(duration(m_connectTimeout));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "MailTestPeers.h"
+#include "SlowNameLookup.h"
 
 namespace {
 const QString OtpPassPhrase = QStringLiteral("This is a test.");
@@ -207,4 +208,28 @@ TEST_F(SmtpClientTest, ClosedPortAndMissingConnectionFail)
     EXPECT_TRUE(client.errorText().contains("ist fehlgeschlagen")) << client.errorText().toStdString();
     EXPECT_FALSE(client.send(testMessage()));
     client.disconnectFromServer();
+}
+
+TEST_F(SmtpClientTest, ConnectWaitsForLateServersAndSlowNameLookups)
+{
+    const struct { QString mode; QString host; int connectTimeout; QString error; } cases[] = {
+        // The server's listen queue is full: the connection stands after about a second.
+        {"late-accept", "127.0.0.1", 30000, ""},
+        {"normal", SlowHostName(1500), 30000, ""},
+        // A lookup slower than the time-out ends in a time-out.
+        {"normal", SlowHostName(3000), 500, "Zeitüberschreitung nach 500 Millisekunden"},
+    };
+    for (const auto& c : cases) {
+        PeerServer server("scripted_smtp.py", scriptedArguments(c.mode));
+        ASSERT_TRUE(server.started());
+        SmtpClient client;
+        configure(client, server.port(), satNone, "", "");
+        client.setHost(c.host);
+        client.setConnectTimeout(c.connectTimeout);
+        const bool connected = client.connectToServer();
+        EXPECT_EQ(connected, c.error.isEmpty()) << c.host.toStdString() << ": " << client.errorText().toStdString();
+        EXPECT_TRUE(client.errorText().contains(c.error)) << client.errorText().toStdString();
+        client.disconnectFromServer();
+        EXPECT_EQ(server.events().contains("EHLO"), connected) << c.host.toStdString();
+    }
 }

@@ -16,6 +16,8 @@ import time
 
 # How long a misbehaving server keeps a connection open without a word.
 SILENCE_SECONDS = 20
+# How long a late server leaves its full listen queue alone.
+LATE_ACCEPT_SECONDS = 0.3
 
 
 class Session:
@@ -186,9 +188,20 @@ def main():
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
-    listener.listen(4)
+    listener.listen(0 if args.mode == "late-accept" else 4)
     listener.settimeout(600)  # an orphaned server ends itself
+    filler = None
+    if args.mode == "late-accept":
+        # A connection nobody accepts fills the queue of a listener with
+        # backlog 0: the kernel drops the client's connection request, and
+        # only its retransmission about a second later gets through.
+        filler = socket.create_connection(listener.getsockname())
+        time.sleep(0.1)
     print("PORT %d" % listener.getsockname()[1], flush=True)
+    if filler:
+        time.sleep(LATE_ACCEPT_SECONDS)
+        listener.accept()[0].close()
+        filler.close()
     while True:
         try:
             conn, _ = listener.accept()
