@@ -1,87 +1,283 @@
 #include "ui/LogView.h"
 
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIODevice>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int textMargin = 2;
+constexpr qsizetype tabWidth = 8;
+
+QFont logFont()
+{
+    const QString courierNew = QStringLiteral("Courier New");
+    if (QFontDatabase::hasFamily(courierNew))
+        return QFont(courierNew, 8);
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+}
 
 LogView::LogView(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : QAbstractScrollArea(parent)
 {
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(logFont());
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setCursor(Qt::IBeamCursor);
+    updateScrollRanges();
 }
 
 void LogView::appendLine(const QString& line)
 {
-    m_lines.append(line);
-    appendPlainText(line);
+    m_lines.append(line.toUtf8());
+    contentChanged();
 }
 
 void LogView::appendUtf8Line(QByteArrayView line)
 {
-    appendLine(QString::fromUtf8(line));
+    m_lines.append(line);
+    contentChanged();
 }
 
 void LogView::clearLines()
 {
     m_lines.clear();
-    clear();
+    m_selectionStart = 0;
+    m_selectionLength = 0;
+    contentChanged();
 }
 
 qsizetype LogView::lineCount() const
 {
-    return m_lines.size();
+    return m_lines.count();
 }
 
 QString LogView::line(qsizetype index) const
 {
-    return m_lines.at(index);
+    return m_lines.text(index);
 }
 
 void LogView::copyLineUtf8(qsizetype index, QByteArray& target) const
 {
-    target += m_lines.at(index).toUtf8();
+    target += m_lines.utf8(index);
 }
 
 bool LogView::writeLines(QIODevice& target) const
 {
-    for (const QString& line : m_lines) {
-        const QByteArray bytes = line.toUtf8() + "\r\n";
-        if (target.write(bytes) != bytes.size())
-            return false;
-    }
-    return true;
+    const QByteArrayView all = m_lines.all();
+    return target.write(all.data(), all.size()) == all.size();
 }
 
 void LogView::setContent(const QString& text)
 {
     clearLines();
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (normalized.endsWith(QLatin1Char('\n')))
-        normalized.chop(1);
-    if (!text.isEmpty())
-        for (const QString& line : normalized.split(QLatin1Char('\n')))
-            appendLine(line);
+    if (text.isEmpty())
+        return;
+    // Lines end at LF, a CR before it belongs to the break; a break at the
+    // very end opens no further line.
+    const QByteArray utf8 = text.toUtf8();
+    QByteArrayView rest(utf8);
+    rest.chop(rest.endsWith("\r\n") ? 2 : rest.endsWith('\n') ? 1 : 0);
+    for (;;) {
+        const qsizetype feed = rest.indexOf('\n');
+        QByteArrayView line = feed < 0 ? rest : rest.first(feed);
+        if (feed >= 0 && line.endsWith('\r'))
+            line.chop(1);
+        m_lines.append(line);
+        if (feed < 0)
+            break;
+        rest = rest.sliced(feed + 1);
+    }
 }
 
 void LogView::selectRange(qsizetype start, qsizetype length)
 {
-    // The document separates lines by one character, the searched text by two.
-    qsizetype line = 0;
-    qsizetype lineStart = 0;
-    while (line < m_lines.size() && lineStart + m_lines.at(line).size() + 2 <= start) {
-        lineStart += m_lines.at(line).size() + 2;
-        ++line;
-    }
-    const QTextBlock block = document()->findBlockByNumber(int(line));
-    if (!block.isValid())
+    m_selectionStart = start;
+    m_selectionLength = length;
+    showAddedLines();
+    const qsizetype index = m_lines.lineAt(start);
+    QScrollBar* vertical = verticalScrollBar();
+    if (index < vertical->value() || index >= vertical->value() + visibleLineCount())
+        vertical->setValue(int(index - visibleLineCount() / 2));
+    const qsizetype offset = start - m_lines.characterPosition(index);
+    const int left = int(columnOf(index, offset)) * characterWidth();
+    const int right = int(columnOf(index, offset + length)) * characterWidth();
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (left < horizontal->value() || right > horizontal->value() + viewport()->width() - 2 * textMargin)
+        horizontal->setValue(std::max(0, left - viewport()->width() / 4));
+    viewport()->update();
+}
+
+qsizetype LogView::firstVisibleLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+void LogView::contentChanged()
+{
+    if (m_showPending)
         return;
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + int(start - lineStart));
-    cursor.setPosition(cursor.position() + int(length), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    m_showPending = true;
+    QMetaObject::invokeMethod(this, &LogView::showAddedLines, Qt::QueuedConnection);
+}
+
+void LogView::showAddedLines()
+{
+    m_showPending = false;
+    QScrollBar* vertical = verticalScrollBar();
+    const bool following = vertical->value() >= vertical->maximum();
+    updateScrollRanges();
+    if (following)
+        vertical->setValue(vertical->maximum());
+    viewport()->update();
+}
+
+void LogView::updateScrollRanges()
+{
+    const int visible = visibleLineCount();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, int(std::max<qsizetype>(0, m_lines.count() - visible)));
+    vertical->setPageStep(visible);
+    vertical->setSingleStep(1);
+    const int textWidth = int(std::min<qsizetype>(m_lines.widestLine() * characterWidth(), 1 << 30));
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, textWidth + 2 * textMargin - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(characterWidth());
+}
+
+int LogView::visibleLineCount() const
+{
+    return std::max(1, viewport()->height() / lineHeight());
+}
+
+int LogView::lineHeight() const
+{
+    return std::max(1, fontMetrics().lineSpacing());
+}
+
+int LogView::characterWidth() const
+{
+    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+}
+
+QString LogView::displayText(qsizetype index) const
+{
+    const QString text = m_lines.text(index);
+    if (!text.contains(QLatin1Char('\t')))
+        return text;
+    QString expanded;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            expanded += QString(tabWidth - expanded.size() % tabWidth, QLatin1Char(' '));
+        else
+            expanded += c;
+    }
+    return expanded;
+}
+
+qsizetype LogView::columnOf(qsizetype index, qsizetype offset) const
+{
+    const QString text = m_lines.text(index);
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < offset; ++i)
+        column += i < text.size() && text[i] == QLatin1Char('\t') ? tabWidth - column % tabWidth : 1;
+    return column;
+}
+
+void LogView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int height = lineHeight();
+    const int ascent = fontMetrics().ascent();
+    const int x0 = textMargin - horizontalScrollBar()->value();
+    const qsizetype first = firstVisibleLine();
+    const qsizetype last = std::min(m_lines.count(), first + visibleLineCount() + 1);
+    const qsizetype selectionFirst = m_selectionLength > 0 ? m_lines.lineAt(m_selectionStart) : m_lines.count();
+    const qsizetype selectionLast = m_lines.lineAt(m_selectionStart + std::max<qint64>(m_selectionLength, 1) - 1);
+    painter.setPen(palette().color(QPalette::Text));
+    for (qsizetype index = first; index < last; ++index) {
+        const int y = int(index - first) * height;
+        const QString text = displayText(index);
+        painter.drawText(x0, y + ascent, text);
+        if (index >= selectionFirst && index <= selectionLast)
+            paintSelection(painter, index, y, x0);
+    }
+}
+
+// The selected part of a line, drawn again in the highlight colours.
+void LogView::paintSelection(QPainter& painter, qsizetype index, int y, int x0) const
+{
+    const qint64 lineStart = m_lines.characterPosition(index);
+    const qint64 lineLength = m_lines.characterPosition(index + 1) - lineStart;
+    const qint64 from = std::max<qint64>(m_selectionStart - lineStart, 0);
+    const qint64 to = std::min<qint64>(m_selectionStart + m_selectionLength - lineStart, lineLength);
+    const int left = x0 + int(columnOf(index, qsizetype(from))) * characterWidth();
+    const int right = x0 + int(columnOf(index, qsizetype(to))) * characterWidth();
+    const QRect area(left, y, std::max(right - left, characterWidth() / 2), lineHeight());
+    painter.save();
+    painter.fillRect(area, palette().color(QPalette::Highlight));
+    painter.setClipRect(area);
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.drawText(x0, y + fontMetrics().ascent(), displayText(index));
+    painter.restore();
+}
+
+void LogView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void LogView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateScrollRanges();
+}
+
+void LogView::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (event->matches(QKeySequence::MoveToStartOfDocument)) {
+        m_selectionLength = 0;
+        vertical->setValue(0);
+        horizontal->setValue(0);
+        viewport()->update();
+    } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
+        showAddedLines();
+        vertical->setValue(vertical->maximum());
+    } else if (event->matches(QKeySequence::MoveToStartOfLine)) {
+        horizontal->setValue(0);
+    } else if (event->matches(QKeySequence::MoveToEndOfLine)) {
+        horizontal->setValue(horizontal->maximum());
+    } else if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void LogView::copySelection() const
+{
+    if (m_selectionLength <= 0)
+        return;
+    const qsizetype first = m_lines.lineAt(m_selectionStart);
+    const qsizetype last = m_lines.lineAt(m_selectionStart + m_selectionLength - 1);
+    QString text;
+    for (qsizetype index = first; index <= last && index < m_lines.count(); ++index)
+        text += m_lines.text(index) + QStringLiteral("\r\n");
+    const qint64 offset = m_selectionStart - m_lines.characterPosition(first);
+    QGuiApplication::clipboard()->setText(text.mid(offset, m_selectionLength));
 }

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "ui/LogLines.h"
+
+#include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QPlainTextEdit>
 #include <QString>
 
 class QIODevice;
 
 // A read-only log view: the report log (output of the copy runs) and the
-// RunLog. It holds its lines itself, so the job reads them back for the report
-// log and the mail summary, and a search works on the same text the user sees:
-// every line followed by CR LF, positions counted in characters.
-class LogView : public QPlainTextEdit {
+// RunLog. It holds its lines itself (LogLines), so the job reads them back
+// for the report log and the mail summary, and a search works on the same
+// text the user sees: every line followed by CR LF, positions counted in
+// characters.
+//
+// It draws only the lines in sight, straight from its store, in a fixed-pitch
+// font without wrapping; new lines are taken in at once but shown once per
+// event round, so a copy tool that prints a million lines costs a repaint per
+// round, not per line. While the view shows its last line it follows the
+// lines that come in.
+class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit LogView(QWidget* parent = nullptr);
@@ -30,7 +39,34 @@ public:
     // Selects `length` characters from `start` (counted from 0 in the text of
     // lines ended by CR LF) and scrolls the selection into view.
     void selectRange(qsizetype start, qsizetype length);
+    qint64 selectionStart() const { return m_selectionStart; }
+    qint64 selectionLength() const { return m_selectionLength; }
+    const LogLines& lines() const { return m_lines; }
+    // The first line in sight.
+    qsizetype firstVisibleLine() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QStringList m_lines;
+    void contentChanged();
+    void showAddedLines();
+    void updateScrollRanges();
+    int visibleLineCount() const;
+    int lineHeight() const;
+    int characterWidth() const;
+    // Line `index` as drawn: tabs expanded to stops of eight columns.
+    QString displayText(qsizetype index) const;
+    // The column at which character `offset` of line `index` is drawn.
+    qsizetype columnOf(qsizetype index, qsizetype offset) const;
+    void paintSelection(QPainter& painter, qsizetype index, int y, int x0) const;
+    void copySelection() const;
+
+    LogLines m_lines;
+    bool m_showPending = false;
+    qint64 m_selectionStart = 0;
+    qint64 m_selectionLength = 0;
 };

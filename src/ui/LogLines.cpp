@@ -1,0 +1,161 @@
+#include "ui/LogLines.h"
+
+#include "support/TextCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+constexpr int chunkShift = 8; // 256 lines between two chunk positions
+constexpr qsizetype lineEndLength = 2;
+constexpr qsizetype tabWidth = 8;
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// UTF-16 code units of valid UTF-8 bytes: one per sequence, two for a
+// sequence of four bytes (a character outside the basic plane).
+qint64 characterLength(QByteArrayView utf8)
+{
+    if (IsAscii(utf8))
+        return utf8.size();
+    qint64 units = 0;
+    for (const char byte : utf8)
+        units += (isContinuation(byte) ? 0 : 1) + (static_cast<unsigned char>(byte) >= 0xF0 ? 1 : 0);
+    return units;
+}
+
+// Bytes of the first `units` UTF-16 code units of `utf8`; a position inside
+// a character outside the basic plane moves behind it.
+qsizetype byteLength(QByteArrayView utf8, qint64 units)
+{
+    qsizetype at = 0;
+    while (units > 0 && at < utf8.size()) {
+        units -= static_cast<unsigned char>(utf8[at]) >= 0xF0 ? 2 : 1;
+        ++at;
+        while (at < utf8.size() && isContinuation(utf8[at]))
+            ++at;
+    }
+    return at;
+}
+
+char foldAscii(char byte)
+{
+    return byte >= 'a' && byte <= 'z' ? char(byte - 'a' + 'A') : byte;
+}
+
+// Horspool's search over the folded bytes: the letters a to z are single
+// bytes in UTF-8 and never part of a longer sequence, so folding bytes folds
+// exactly those letters.
+qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& needle)
+{
+    const qsizetype n = needle.size();
+    std::array<qsizetype, 256> shift;
+    shift.fill(n);
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        shift[static_cast<unsigned char>(needle[i])] = n - 1 - i;
+    const char* data = text.data();
+    for (qsizetype at = from; at + n <= text.size();) {
+        qsizetype j = n - 1;
+        while (foldAscii(data[at + j]) == needle[j]) {
+            if (j == 0)
+                return at;
+            --j;
+        }
+        at += shift[static_cast<unsigned char>(foldAscii(data[at + n - 1]))];
+    }
+    return -1;
+}
+}
+
+void LogLines::append(QByteArrayView utf8Line)
+{
+    if ((m_lineStarts.size() & ((qsizetype(1) << chunkShift) - 1)) == 0)
+        m_chunkPositions.append(m_characterCount);
+    m_lineStarts.append(m_text.size());
+    const qsizetype at = m_text.size();
+    m_text.resize(at + utf8Line.size() + lineEndLength);
+    char* data = m_text.data() + at;
+    std::memcpy(data, utf8Line.data(), size_t(utf8Line.size()));
+    std::memcpy(data + utf8Line.size(), "\r\n", lineEndLength);
+    const qint64 characters = characterLength(utf8Line);
+    m_characterCount += characters + lineEndLength;
+    // An upper bound is enough for the width: every tab as a whole stop.
+    const qsizetype width = qsizetype(characters) + (tabWidth - 1) * utf8Line.count('\t');
+    m_widestLine = std::max(m_widestLine, width);
+}
+
+void LogLines::clear()
+{
+    m_text.clear();
+    m_lineStarts.clear();
+    m_chunkPositions.clear();
+    m_characterCount = 0;
+    m_widestLine = 0;
+}
+
+QByteArrayView LogLines::utf8(qsizetype index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const qint64 start = m_lineStarts.at(index);
+    const qint64 end = index + 1 < count() ? m_lineStarts.at(index + 1) : m_text.size();
+    return QByteArrayView(m_text).sliced(start, end - start - lineEndLength);
+}
+
+qint64 LogLines::characterPosition(qsizetype index) const
+{
+    if (index >= count())
+        return m_characterCount;
+    qsizetype line = (index >> chunkShift) << chunkShift;
+    qint64 position = m_chunkPositions.at(index >> chunkShift);
+    for (; line < index; ++line)
+        position += characterLength(utf8(line)) + lineEndLength;
+    return position;
+}
+
+qsizetype LogLines::lineAt(qint64 position) const
+{
+    if (position < 0)
+        return 0;
+    if (position >= m_characterCount)
+        return count();
+    const auto chunk = std::upper_bound(m_chunkPositions.begin(), m_chunkPositions.end(), position) - 1;
+    qsizetype line = (chunk - m_chunkPositions.begin()) << chunkShift;
+    for (qint64 start = *chunk;; ++line) {
+        start += characterLength(utf8(line)) + lineEndLength;
+        if (start > position)
+            return line;
+    }
+}
+
+qint64 LogLines::byteOffsetOf(qint64 position) const
+{
+    const qsizetype line = lineAt(position);
+    if (line >= count())
+        return m_text.size();
+    const qint64 lineStart = m_lineStarts.at(line);
+    const QByteArrayView withEnd = QByteArrayView(m_text).sliced(lineStart, utf8(line).size() + lineEndLength);
+    return lineStart + byteLength(withEnd, position - characterPosition(line));
+}
+
+qint64 LogLines::positionOfByte(qint64 offset) const
+{
+    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    const qsizetype line = (next - m_lineStarts.begin()) - 1;
+    const qint64 lineStart = m_lineStarts.at(line);
+    return characterPosition(line) + characterLength(QByteArrayView(m_text).sliced(lineStart, offset - lineStart));
+}
+
+qint64 LogLines::find(const QString& needle, qint64 from) const
+{
+    QByteArray folded = needle.toUtf8();
+    if (folded.isEmpty())
+        return -1;
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldAscii);
+    const qsizetype hit = findFolded(m_text, qsizetype(byteOffsetOf(std::max<qint64>(from, 0))), folded);
+    return hit < 0 ? -1 : positionOfByte(hit);
+}

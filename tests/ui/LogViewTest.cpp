@@ -1,0 +1,186 @@
+#include "ui/LogLines.h"
+#include "ui/LogView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace {
+LogLines linesOf(const QStringList& texts)
+{
+    LogLines lines;
+    for (const QString& text : texts)
+        lines.append(text.toUtf8());
+    return lines;
+}
+
+// The searched text as the user sees it: every line followed by CR LF.
+QString joined(const QStringList& texts)
+{
+    QString text;
+    for (const QString& line : texts)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+struct FindCase {
+    QStringList lines;
+    QString needle;
+    qint64 from;
+    qint64 expected;
+};
+
+TEST(LogLines, FindsFromAPositionFoldingOnlyAToZ)
+{
+    const FindCase cases[] = {
+        {{QStringLiteral("xaaaay")}, QStringLiteral("aa"), 0, 1},
+        {{QStringLiteral("xaaaay")}, QStringLiteral("aa"), 3, 3},
+        {{QStringLiteral("xaaaay")}, QStringLiteral("aa"), 5, -1},
+        {{QStringLiteral("Hallo WELT Welt")}, QStringLiteral("welt"), 0, 6},
+        {{QStringLiteral("Hallo WELT Welt")}, QStringLiteral("welt"), 7, 11},
+        {{QStringLiteral("ÜBER über")}, QStringLiteral("ü"), 0, 5},
+        {{QStringLiteral("ÜBER")}, QStringLiteral("ü"), 0, -1},
+        {{QStringLiteral("über")}, QStringLiteral("Ü"), 0, -1},
+        {{QStringLiteral("ab"), QStringLiteral("cd")}, QStringLiteral("CD"), 0, 4},
+        {{QStringLiteral("ab"), QStringLiteral("cd")}, QStringLiteral("b\r\nc"), 0, 1},
+        {{QStringLiteral("äöü x")}, QStringLiteral("X"), 0, 4},
+        {{QStringLiteral("ää aa ää aa")}, QStringLiteral("aa"), 4, 9},
+        {{QStringLiteral("𝄞 a")}, QStringLiteral("a"), 0, 3},
+        {{QStringLiteral("abc")}, QString(), 0, -1},
+        {{QStringLiteral("abc")}, QStringLiteral("c"), 99, -1},
+        {{}, QStringLiteral("c"), 0, -1},
+    };
+    for (const FindCase& c : cases) {
+        EXPECT_EQ(linesOf(c.lines).find(c.needle, c.from), c.expected) << c.lines.join(u'|').toStdString() << " / "
+                                                                       << c.needle.toStdString() << " from " << c.from;
+        // The same answer as a plain look at the whole text.
+        const QString text = joined(c.lines);
+        const qint64 plain = c.needle.isEmpty() ? -1 : text.toUpper().indexOf(c.needle.toUpper(), c.from);
+        if (!c.needle.contains(u'ü') && !c.needle.contains(u'Ü')) {
+            EXPECT_EQ(c.expected, plain) << c.needle.toStdString();
+        }
+    }
+}
+
+TEST(LogLines, MapsPositionsAndLinesAcrossManyNonAsciiLines)
+{
+    QStringList texts;
+    for (int i = 0; i < 700; ++i)
+        texts.append(QStringLiteral("Zeile ä %1%2").arg(i).arg(i % 3 == 0 ? QStringLiteral("\t𝄞") : QString()));
+    const LogLines lines = linesOf(texts);
+    const QString text = joined(texts);
+    EXPECT_EQ(lines.characterCount(), text.size());
+    for (const int index : {0, 1, 255, 256, 257, 555, 699}) {
+        const qint64 position = text.indexOf(QStringLiteral("Zeile ä %1").arg(index) + (index % 3 == 0 ? u'\t' : u'\r'));
+        EXPECT_EQ(lines.characterPosition(index), position) << index;
+        EXPECT_EQ(lines.lineAt(position), index);
+        EXPECT_EQ(lines.lineAt(position - 1), index - (index > 0 ? 1 : 0));
+        EXPECT_EQ(lines.find(QStringLiteral("zeile Ä %1").arg(index), 0), -1); // Ä is not ä
+        EXPECT_EQ(lines.find(QStringLiteral("zeile ä %1").arg(index), position), position);
+    }
+    EXPECT_EQ(lines.lineAt(text.size()), 700);
+    EXPECT_EQ(lines.text(699), texts.last());
+}
+
+TEST(LogView, SplitsContentAtItsLineBreaks)
+{
+    const struct {
+        QString content;
+        QStringList lines;
+    } cases[] = {
+        {QString(), {}},
+        {QStringLiteral("a\r\nb\r\n"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("\n"), {QString()}},
+        {QStringLiteral("a\r\r\n\nb"), {QStringLiteral("a\r"), QString(), QStringLiteral("b")}},
+    };
+    LogView view;
+    for (const auto& c : cases) {
+        view.setContent(c.content);
+        QStringList lines;
+        for (qsizetype i = 0; i < view.lineCount(); ++i)
+            lines.append(view.line(i));
+        EXPECT_EQ(lines, c.lines) << c.content.toStdString();
+    }
+}
+
+TEST(LogView, WritesItsLinesAsUtf8WithCrLf)
+{
+    LogView view;
+    view.appendLine(QStringLiteral("Prüfung"));
+    view.appendUtf8Line("zwei");
+    QByteArray copied;
+    view.copyLineUtf8(0, copied);
+    EXPECT_EQ(copied, QStringLiteral("Prüfung").toUtf8());
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(view.writeLines(file));
+    EXPECT_EQ(file.data(), QStringLiteral("Prüfung\r\nzwei\r\n").toUtf8());
+    view.clearLines();
+    EXPECT_EQ(view.lineCount(), 0);
+}
+
+TEST(LogView, IsAFixedPitchViewWithBothScrollBars)
+{
+    LogView view;
+    EXPECT_TRUE(QFontInfo(view.font()).fixedPitch());
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+class ShownLogView : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(400, 200);
+        view.show();
+        QApplication::processEvents();
+    }
+    void appendLines(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            view.appendLine(QStringLiteral("Zeile %1").arg(view.lineCount()));
+        QApplication::processEvents();
+    }
+    void pressCtrl(int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(&view, &press);
+    }
+    qsizetype lastLineInSight() const { return view.firstVisibleLine() + view.verticalScrollBar()->pageStep() - 1; }
+
+    LogView view;
+};
+
+TEST_F(ShownLogView, FollowsNewLinesWhileItShowsTheEnd)
+{
+    appendLines(1000);
+    EXPECT_EQ(lastLineInSight(), 999);
+    appendLines(10);
+    EXPECT_EQ(lastLineInSight(), 1009);
+
+    pressCtrl(Qt::Key_Home);
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+    appendLines(10);
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+
+    pressCtrl(Qt::Key_End);
+    EXPECT_EQ(lastLineInSight(), 1019);
+}
+
+TEST_F(ShownLogView, ScrollsASelectionIntoView)
+{
+    appendLines(1000);
+    pressCtrl(Qt::Key_Home);
+    const qint64 start = view.lines().characterPosition(700) + 2;
+    view.selectRange(start, 4);
+    EXPECT_EQ(view.selectionStart(), start);
+    EXPECT_EQ(view.selectionLength(), 4);
+    EXPECT_LE(view.firstVisibleLine(), 700);
+    EXPECT_GE(lastLineInSight(), 700);
+}
+}
