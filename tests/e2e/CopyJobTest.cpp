@@ -260,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                              w.path(QStringLiteral("nicht-da/robocopy")));
                    },
                    8, std::nullopt},
-        // The engine cannot create a directory where a file stands.
+        // A destination that is a file is a fatal error of the engine.
         FailingJob{"DestinationIsAFile",
                    [](const Workspace& w, ProjectFile& p) {
                        writeFile(w.path(QStringLiteral("zieldatei")));
                        p.set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"), w.path(QStringLiteral("zieldatei")));
                    },
-                   64, 8},
+                   64, 16},
         // A file in the destination where the source has a directory: a mismatch.
         FailingJob{"FileWhereTheSourceHasADirectory",
                    [](const Workspace& w, ProjectFile&) {

@@ -3,13 +3,13 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 #include "support/AppState.h"
+#include "ui/LogView.h"
 #include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 TEST(MainWindow, ShowsCaptionAndTheSwitchStringOfTheProject)
@@ -40,12 +40,13 @@ TEST(MainWindow, IsTheFrontEndOfTheOutputView)
     ui.appendOutputLine(QStringLiteral("Zeile 2"));
     EXPECT_EQ(ui.outputLineCount(), 2);
     EXPECT_EQ(ui.outputLine(0), QStringLiteral("  Neue Datei  12  a.txt"));
-    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("memoLog"));
+    auto* memo = window.findChild<LogView*>(QStringLiteral("memoLog"));
     ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("  Neue Datei  12  a.txt\nZeile 2"));
+    ASSERT_EQ(memo->lineCount(), 2);
+    EXPECT_EQ(memo->line(1), QStringLiteral("Zeile 2"));
     ui.clearOutput();
     EXPECT_EQ(ui.outputLineCount(), 0);
-    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    EXPECT_EQ(memo->lineCount(), 0);
 }
 
 class ClosingTest : public testing::Test {
