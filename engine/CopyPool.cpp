@@ -2,7 +2,7 @@
 
 namespace engine {
 
-CopyPool::CopyPool(int threads) {
+CopyPool::CopyPool(int threads) : maxQueued_(std::size_t(threads) * 64) {
     if (threads > 1)
         for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -22,7 +22,8 @@ void CopyPool::submit(std::function<void()> job) {
         return;
     }
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        space_.wait(lock, [this] { return queue_.size() < maxQueued_; });
         queue_.push_back(std::move(job));
     }
     wake_.notify_one();
@@ -42,7 +43,9 @@ void CopyPool::work() {
         queue_.pop_front();
         ++busy_;
         lock.unlock();
+        space_.notify_one();
         job();
+        job = nullptr;  // what the job holds goes before the pool counts as idle
         lock.lock();
         --busy_;
         if (queue_.empty() && busy_ == 0) idle_.notify_all();

@@ -1,7 +1,8 @@
 #pragma once
-// The copy threads of /MT:n. Jobs of one directory are handed out and waited
-// for before the walk moves on, so the queue never holds more than one
-// directory's files. With one thread the jobs run at once on the caller.
+// The copy threads of /MT:n. The walk hands out jobs and goes on at once; the
+// queue holds a bounded number of them, so a walk that is far ahead waits (and
+// the directories its jobs keep open stay few). With one thread the jobs run
+// at once on the caller.
 
 #include <condition_variable>
 #include <deque>
@@ -20,6 +21,7 @@ public:
     CopyPool& operator=(const CopyPool&) = delete;
 
     void submit(std::function<void()> job);
+    // Returns when every job has run and has been destroyed (with what it held).
     void waitIdle();
 
 private:
@@ -28,7 +30,8 @@ private:
     std::vector<std::thread> workers_;
     std::deque<std::function<void()>> queue_;
     std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, idle_, space_;
+    std::size_t maxQueued_ = 0;
     int busy_ = 0;
     bool closing_ = false;
 };

@@ -26,41 +26,21 @@ mode_t processUmask() {
     return mask;
 }
 
-std::string directoryOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { int fd = fd_; fd_ = -1; return fd; }
-private:
-    int fd_;
-};
-
-// Copies from the current offsets to the end of the source. copy_file_range
-// lets the kernel share blocks where the file system can; where it cannot be
-// used between these two files, plain reads and writes take over.
-CopyStatus copyData(int in, int out, std::int64_t offset, int& error) {
+// Copies from the offset up to the size the source had when it was opened (no
+// extra call to find its end). copy_file_range lets the kernel share blocks
+// where the file system can; where it cannot be used between these two
+// files, plain reads and writes take over.
+CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int& error) {
     off_t inPos = offset, outPos = offset;
     bool kernelCopy = true;
     std::vector<char> buffer;
-    for (;;) {
+    while (inPos < size) {
         if (stopRequested()) return CopyStatus::Stopped;
+        const std::size_t wanted = std::size_t(std::min<std::int64_t>(std::int64_t(kChunk), size - inPos));
         if (kernelCopy) {
-            ssize_t n = ::copy_file_range(in, &inPos, out, &outPos, kChunk, 0);
+            ssize_t n = ::copy_file_range(in, &inPos, out, &outPos, wanted, 0);
             if (n > 0) continue;
-            if (n == 0) return CopyStatus::Done;
+            if (n == 0) return CopyStatus::Done;  // it became shorter meanwhile
             if (errno == EINTR) continue;
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM) {
                 error = errno;
@@ -69,7 +49,7 @@ CopyStatus copyData(int in, int out, std::int64_t offset, int& error) {
             kernelCopy = false;
             buffer.resize(1u << 20);
         }
-        ssize_t n = ::pread(in, buffer.data(), buffer.size(), inPos);
+        ssize_t n = ::pread(in, buffer.data(), std::min(buffer.size(), wanted), inPos);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) { error = errno; return CopyStatus::Failed; }
         if (n == 0) return CopyStatus::Done;
@@ -82,12 +62,9 @@ CopyStatus copyData(int in, int out, std::int64_t offset, int& error) {
         }
         inPos += n;
     }
+    return CopyStatus::Done;
 }
 
-bool isRegularFile(int fd) {
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
 
 mode_t targetMode(const FileInfo& source, const Options& o, bool attributes, mode_t current) {
     mode_t mode = attributes ? (source.mode & 0777) : current;
@@ -96,13 +73,15 @@ mode_t targetMode(const FileInfo& source, const Options& o, bool attributes, mod
     return mode;
 }
 
-int setMetadata(int fd, const FileInfo& source, const Options& o, bool attributes, bool times, mode_t current) {
+// modeIsSet: the file was created with the mode it needs (saves a call).
+int setMetadata(int fd, const FileInfo& source, const Options& o, bool attributes, bool times, mode_t current,
+                bool modeIsSet) {
     // The owner first: changing it clears set-id bits, and set-id bits are only
     // carried over together with the owner.
     bool ownerCopied = o.copyOwner && ::fchown(fd, source.uid, source.gid) == 0;
     mode_t mode = targetMode(source, o, attributes, current);
     if (ownerCopied && attributes) mode |= source.mode & 07000;
-    if (::fchmod(fd, mode) != 0) return errno;
+    if (!(modeIsSet && !ownerCopied) && ::fchmod(fd, mode) != 0) return errno;
     if (times) {
         timespec ts[2];
         ts[0] = {time_t(source.atimeNs / 1000000000), long(source.atimeNs % 1000000000)};
@@ -114,8 +93,8 @@ int setMetadata(int fd, const FileInfo& source, const Options& o, bool attribute
 
 // A kept partial copy is resumed only if it was left by a stop of this same
 // source version: its time was set to the source's time when it was kept.
-std::int64_t resumableSize(const std::string& temp, const FileInfo& source) {
-    FileInfo partial = readFileInfo(temp);
+std::int64_t resumableSize(int dirFd, const std::string& temp, const FileInfo& source) {
+    FileInfo partial = readFileInfoAt(dirFd, temp.c_str());
     if (!partial.exists || partial.isLink || partial.isDir) return -1;
     if (partial.mtimeNs != source.mtimeNs || partial.size > source.size) return -1;
     return partial.size;
@@ -138,27 +117,38 @@ bool isTemporaryName(const std::string& fileName) {
 
 CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     CopyOutcome outcome;
-    const std::string temp = directoryOf(request.target) + temporaryNameFor(nameOf(request.target));
+    const int destDir = request.destDir->get();
+    const std::string temp = temporaryNameFor(request.name);
     // O_NONBLOCK: should the name have become a FIFO since it was read, the
     // open must not wait for a writer; what is not a regular file is refused.
-    Fd in(request.withData ? ::open(request.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1);
-    if (request.withData && in.get() < 0) return {CopyStatus::Failed, errno};
-    if (request.withData && !isRegularFile(in.get())) return {CopyStatus::Failed, EINVAL};
+    std::int64_t size = 0;
+    Fd in(request.withData ? ::openat(request.sourceDir->get(), request.name.c_str(),
+                                      O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)
+                           : -1);
+    if (request.withData) {
+        struct stat st;
+        if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return {CopyStatus::Failed, errno};
+        if (!S_ISREG(st.st_mode)) return {CopyStatus::Failed, EINVAL};
+        size = st.st_size;
+    }
 
-    std::int64_t offset = o.restartable && request.withData ? resumableSize(temp, request.sourceInfo) : -1;
+    std::int64_t offset = o.restartable && request.withData ? resumableSize(destDir, temp, request.sourceInfo) : -1;
+    // A new file gets the permissions it will keep at once, where the umask allows.
+    const mode_t fresh = 0666 & ~processUmask();
+    const mode_t wanted = targetMode(request.sourceInfo, o, o.copyAttributes, fresh);
     int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (offset < 0 ? O_CREAT | O_TRUNC : 0);
-    int outFd = ::open(temp.c_str(), flags, 0600);
+    int outFd = ::openat(destDir, temp.c_str(), flags, wanted & 0777);
     if (outFd < 0 && offset >= 0) {
         offset = -1;
-        outFd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_TRUNC, 0600);
+        outFd = ::openat(destDir, temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_TRUNC, wanted & 0777);
     }
     if (outFd < 0) return {CopyStatus::Failed, errno};
     Fd out(outFd);
 
-    if (request.withData) outcome.status = copyData(in.get(), out.get(), std::max<std::int64_t>(offset, 0), outcome.error);
+    if (request.withData) outcome.status = copyData(in.get(), out.get(), std::max<std::int64_t>(offset, 0), size, outcome.error);
     if (outcome.status == CopyStatus::Done) {
-        mode_t fresh = 0666 & ~processUmask();
-        outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh);
+        const bool created = offset < 0 && (wanted & 0777 & ~processUmask()) == wanted;
+        outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh, created);
         if (outcome.error) outcome.status = CopyStatus::Failed;
     }
     if (outcome.status == CopyStatus::Stopped && o.restartable) {
@@ -168,18 +158,19 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     if (outcome.status == CopyStatus::Done && ::close(out.release()) != 0) {
         outcome = {CopyStatus::Failed, errno};
     }
-    if (outcome.status == CopyStatus::Done && ::rename(temp.c_str(), request.target.c_str()) != 0) {
+    if (outcome.status == CopyStatus::Done && ::renameat(destDir, temp.c_str(), destDir, request.name.c_str()) != 0) {
         outcome = {CopyStatus::Failed, errno};
     }
-    if (outcome.status != CopyStatus::Done) ::unlink(temp.c_str());
+    if (outcome.status != CopyStatus::Done) ::unlinkat(destDir, temp.c_str(), 0);
     return outcome;
 }
 
-int applyMetadata(const std::string& path, const FileInfo& sourceInfo, const Options& o, bool attributes, bool times) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+int applyMetadata(int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o, bool attributes,
+                  bool times) {
+    Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return errno ? errno : EIO;
-    return setMetadata(fd.get(), sourceInfo, o, attributes, times, st.st_mode & 07777);
+    return setMetadata(fd.get(), sourceInfo, o, attributes, times, st.st_mode & 07777, false);
 }
 
 }  // namespace engine

@@ -8,14 +8,18 @@
 #include <cstdint>
 #include <string>
 
+#include "Fd.h"
 #include "FileInfo.h"
 #include "Options.h"
 
 namespace engine {
 
+// The file "name" of the source directory to the same name in the destination
+// directory; the path is for messages only.
 struct CopyRequest {
-    std::string source;
-    std::string target;
+    DirHandle sourceDir, destDir;
+    std::string name;
+    std::string sourcePath;
     FileInfo sourceInfo;
     bool withData = true;  // false: the new file is created empty (/CREATE, /COPY without D)
 };
@@ -31,7 +35,7 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o);
 
 // Sets mode, owner and times of an existing file as /COPY, /A+ and /A- ask
 // (used without D and by /SECFIX and /TIMFIX). Returns 0 or an errno value.
-int applyMetadata(const std::string& path, const FileInfo& sourceInfo, const Options& o,
+int applyMetadata(int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o,
                   bool attributes, bool times);
 
 // The temporary name of a target: ".<name>.tvpart" in the same directory.

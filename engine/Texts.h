@@ -60,6 +60,7 @@ struct Texts {
     const char* accessingSourceEntry;
     const char* accessingSource;
     const char* creatingDestination;
+    const char* accessingDestination;
     const char* deletingExtraFile;
     const char* deletingExtraDir;
     const char* deletingSource;

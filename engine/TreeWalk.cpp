@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <filesystem>
 
 #include "Classify.h"
@@ -48,9 +49,9 @@ std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
 }
 
 // Made meanwhile by someone else: usable if it is a directory and not a link.
-bool isRealDirectory(const std::string& path) {
+bool isRealDirectory(int dirFd, const char* name) {
     struct stat st;
-    return ::lstat(withoutSlash(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool byName(const auto& a, const auto& b) { return a.name < b.name; }
@@ -93,9 +94,9 @@ std::string ownerOfTemporary(const std::string& name) {
 TreeWalk::TreeWalk(const Options& options, Output& output, const Texts& texts, Counters& counters, std::int64_t nowNs)
     : o_(options), out_(output), t_(texts), c_(counters), nowNs_(nowNs), pool_(options.threads) {}
 
+// The copy threads count too: each figure is updated on its own, without a lock.
 void TreeWalk::count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n) {
-    std::lock_guard lock(countersMutex_);
-    (c_.*row).*column += n;
+    std::atomic_ref((c_.*row).*column).fetch_add(n, std::memory_order_relaxed);
 }
 
 void TreeWalk::error(int code, const char* action, const std::string& path) {
@@ -108,8 +109,7 @@ void TreeWalk::fileLine(const std::string& cls, const Entry& file, const std::st
 
 bool TreeWalk::checkStop() {
     if (!stopRequested()) return false;
-    std::lock_guard lock(countersMutex_);
-    c_.stopped = true;
+    std::atomic_ref(c_.stopped).store(true);
     return true;
 }
 
@@ -118,14 +118,23 @@ void TreeWalk::run() {
     destRootPath_ = withSlash(o_.destination);
     sourceMatchRoot_ = withSlash(absolutePath(o_.source));
     destMatchRoot_ = withSlash(absolutePath(o_.destination));
-    FileInfo sourceInfo = readFileInfo(sourceRoot_);
-    if (!checkRoots(sourceInfo, destRootPath_)) {
+    SourceDir source;
+    source.path = sourceRoot_;
+    source.info = readFileInfo(sourceRoot_);
+    if (!checkRoots(source.info, destRootPath_)) {
+        c_.fatal = true;
+        return;
+    }
+    source.fd = openDirAt(AT_FDCWD, sourceRoot_.c_str());
+    if (!source.fd) {
+        error(errno, t_.accessingSource, sourceRoot_);
         c_.fatal = true;
         return;
     }
     DirState dest;
-    dest.path = destRootPath_;
+    dest.path = dest.name = destRootPath_;
     dest.exists = dest.existedBefore = destRoot_.exists;
+    dest.mode = destRoot_.mode;
     sourceAncestors_ = physicalAncestors(sourceRoot_);
     if (!dest.exists && !o_.listOnly && !o_.noCopy) {
         std::error_code ec;  // the parents of the destination; the directory itself is counted below
@@ -137,8 +146,7 @@ void TreeWalk::run() {
         return;
     }
     destRoot_ = readFileInfo(dest.path);
-    dest.mode = destRoot_.mode;
-    walk(sourceRoot_, sourceInfo, dest, 1, true);
+    walk(source, dest, 1, nullptr);
     pool_.waitIdle();
 }
 
@@ -166,10 +174,12 @@ bool TreeWalk::checkRoots(const FileInfo& sourceInfo, const std::string& destina
 
 // Every entry that cannot be read, and a listing cut short, is an error: its
 // copy in the destination must not be taken for an extra.
-bool TreeWalk::readSource(const std::string& dir, Listing& listing) {
-    DIR* d = ::opendir(dir.c_str());
+bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
+    int fd = ::dup(dir.fd->get());
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!d) {
-        error(errno, t_.scanningSource, dir);
+        error(errno, t_.scanningSource, dir.path);
+        if (fd >= 0) ::close(fd);
         return false;
     }
     for (;;) {
@@ -177,18 +187,18 @@ bool TreeWalk::readSource(const std::string& dir, Listing& listing) {
         dirent* e = ::readdir(d);
         if (!e) {
             if (errno != 0) {
-                error(errno, t_.scanningSource, dir);
+                error(errno, t_.scanningSource, dir.path);
                 listing.complete = false;
             }
             break;
         }
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(::dirfd(d), name.c_str());
+        FileInfo info = readFileInfoAt(dir.fd->get(), name.c_str());
         if (info.error) {
             listing.complete = false;
             listing.unreadable.push_back(name);
-            const std::string path = dir + name;
+            const std::string path = dir.path + name;
             if (!nameSelected(o_, name, sourceMatchPath(path)) && dirExcludedByName(o_, name, sourceMatchPath(path)))
                 continue;
             error(info.error, t_.accessingSourceEntry, path);
@@ -208,25 +218,28 @@ bool TreeWalk::readSource(const std::string& dir, Listing& listing) {
 
 TreeWalk::DestEntries TreeWalk::readDest(const DirState& dest) {
     DestEntries entries;
-    if (!dest.existedBefore) return entries;
-    DIR* d = ::opendir(dest.path.c_str());
-    if (!d) return entries;
+    if (!dest.existedBefore || !dest.fd) return entries;
+    int fd = ::dup(dest.fd->get());
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0) ::close(fd);
+        return entries;
+    }
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(::dirfd(d), name.c_str());
+        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str());
         if (info.exists) entries.emplace(std::move(name), info);
     }
     ::closedir(d);
     return entries;
 }
 
-void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirState& dest, int level,
-                    bool sourceInTree) {
+void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending) {
     if (checkStop()) return;
     Listing listing;
     count(&Counters::dirs, &CounterRow::total);
-    if (!readSource(source, listing)) {
+    if (!readSource(source, listing) || !openExisting(dest)) {
         count(&Counters::dirs, &CounterRow::failed);
         return;
     }
@@ -234,17 +247,18 @@ void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirSt
     std::vector<Entry>& files = listing.files;
     if (dest.existedBefore) count(&Counters::dirs, &CounterRow::skipped);
     if (!o_.noDirList)
-        out_.line(dirLine(o_, dest.existedBefore ? "" : t_.newDir, std::int64_t(files.size()), source));
+        out_.line(dirLine(o_, dest.existedBefore ? "" : t_.newDir, std::int64_t(files.size()), source.path));
     if (o_.emptySubdirs || level == 1) ensureDir(dest);
 
-    ancestors_.emplace_back(sourceInfo.dev, sourceInfo.ino);
+    auto pending = std::make_shared<Pending>();
+    pending->parent = parentPending;
+    ancestors_.emplace_back(source.info.dev, source.info.ino);
     if (!o_.excludeExtra) handleExtras(dest, destEntries, listing);
     for (const Entry& file : files) {
         if (checkStop()) break;
         auto found = destEntries.find(file.name);
-        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, sourceInTree);
+        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, pending);
     }
-    pool_.waitIdle();
     files.clear();
     files.shrink_to_fit();
 
@@ -252,14 +266,34 @@ void TreeWalk::walk(const std::string& source, const FileInfo& sourceInfo, DirSt
     for (const Entry& dir : listing.dirs) {
         if (!descend || checkStop()) break;
         auto found = destEntries.find(dir.name);
-        handleSubdir(source, dest, dir, found == destEntries.end() ? FileInfo{} : found->second, level, sourceInTree);
+        handleSubdir(source, dest, dir, found == destEntries.end() ? FileInfo{} : found->second, level, pending);
     }
     ancestors_.pop_back();
 
     if (!dest.existedBefore && !dest.created) count(&Counters::dirs, &CounterRow::skipped);
-    finishDir(dest, sourceInfo);
-    // /MOVE takes a directory away once it is empty; the source root stays.
-    if (o_.moveDirs && sourceInTree && level > 1 && !o_.listOnly && !stopRequested()) ::rmdir(source.c_str());
+    pending->finish = finishing(source, dest, level);
+}
+
+// The directory's permissions (as cp -a and rsync -a carry them) and, with
+// /DCOPY:T, its times, once everything inside it is written; /MOVE takes a
+// source directory away once it is empty (the source root stays).
+std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirState& dest, int level) {
+    const bool apply = dest.exists && dest.fd && !o_.listOnly && !o_.noCopy;
+    const bool remove = o_.moveDirs && source.inTree && level > 1 && !o_.listOnly;
+    if (!apply && !remove) return nullptr;
+    DirHandle destFd = dest.fd, parentFd = source.parent ? source.parent->fd : nullptr;
+    return [this, apply, remove, destFd, parentFd, name = source.name, path = dest.path, mode = dest.mode,
+            info = source.info] {
+        const mode_t wanted = info.mode & 01777;
+        if (apply && o_.copyAttributes && (mode & 07777) != wanted && ::fchmod(destFd->get(), wanted) != 0)
+            error(errno, t_.creatingDestination, path);
+        if (apply && o_.copyDirTimes) {
+            timespec ts[2] = {{time_t(info.atimeNs / 1000000000), long(info.atimeNs % 1000000000)},
+                              {time_t(info.mtimeNs / 1000000000), long(info.mtimeNs % 1000000000)}};
+            ::futimens(destFd->get(), ts);
+        }
+        if (remove && parentFd && !stopRequested()) ::unlinkat(parentFd->get(), name.c_str(), AT_REMOVEDIR);
+    };
 }
 
 void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing) {
@@ -274,7 +308,7 @@ void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries
         extras.emplace_back(name, info);
     }
     std::sort(extras.begin(), extras.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete;
+    const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete && dest.fd;
     for (const auto& [name, info] : extras) {
         const std::string path = dest.path + name;
         const std::string matchPath = destMatchPath(path);
@@ -282,7 +316,7 @@ void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries
             if (dirExcludedByName(o_, name, matchPath)) continue;
             count(&Counters::dirs, &CounterRow::extras);
             if (!o_.noDirList) out_.line(dirLine(o_, t_.extraDir, -1, withSlash(path)));
-            if (mayDelete) removeExtraDir(path, info);
+            if (mayDelete) removeExtraDir(dest, name, info);
             continue;
         }
         if (!nameSelected(o_, name, matchPath) && !o_.reportAllExtras) continue;
@@ -290,7 +324,7 @@ void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries
         count(&Counters::bytes, &CounterRow::extras, info.size);
         if (!o_.noFileList)
             out_.line(engine::fileLine(o_, t_.extraFile, info.size, info.mtimeNs, path, path));
-        if (mayDelete && nameSelected(o_, name, matchPath) && ::unlink(path.c_str()) != 0) {
+        if (mayDelete && nameSelected(o_, name, matchPath) && ::unlinkat(dest.fd->get(), name.c_str(), 0) != 0) {
             error(errno, t_.deletingExtraFile, path);
             count(&Counters::files, &CounterRow::failed);
         }
@@ -299,9 +333,10 @@ void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries
 
 // A link is removed as a link; a real directory with all it holds, without
 // following any link inside it, and never when the source lies within it.
-void TreeWalk::removeExtraDir(const std::string& path, const FileInfo& info) {
+void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info) {
+    const std::string path = dest.path + name;
     if (info.isLink) {
-        if (::unlink(path.c_str()) != 0) error(errno, t_.deletingExtraDir, path);
+        if (::unlinkat(dest.fd->get(), name.c_str(), 0) != 0) error(errno, t_.deletingExtraDir, path);
         return;
     }
     if (holdsSource(info)) {
@@ -321,9 +356,9 @@ bool TreeWalk::holdsSource(const FileInfo& dir) const {
            sourceAncestors_.end();
 }
 
-void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                          bool sourceInTree) {
-    const std::string fullPath = source + file.name;
+void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
+                          const std::shared_ptr<Pending>& pending) {
+    const std::string fullPath = source.path + file.name;
     const std::int64_t size = file.info.size;
     Exclusion exclusion = fileExclusion(o_, file.name, sourceMatchPath(fullPath), file.info, nowNs_);
     if (exclusion == Exclusion::Named) {
@@ -348,12 +383,12 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
         fileLine(t_.mismatch, file, fullPath);
         return;
     }
-    const std::string target = dest.path + file.name;
     bool copy = classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile);
     if (!copy || o_.noCopy) {
         skip(skippedForm(classText(cls, o_, t_)), o_.verbose || (o_.noCopy && copy));
-        if (destInfo.exists && !o_.listOnly && !o_.noCopy && (o_.securityFix || o_.timeFix))
-            applyMetadata(target, file.info, o_, o_.securityFix && o_.copyAttributes, o_.timeFix && o_.copyTimes);
+        if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && (o_.securityFix || o_.timeFix))
+            applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.securityFix && o_.copyAttributes,
+                          o_.timeFix && o_.copyTimes);
         return;
     }
     fileLine(classText(cls, o_, t_), file, fullPath);
@@ -367,16 +402,16 @@ void TreeWalk::handleFile(const std::string& source, DirState& dest, const Entry
         count(&Counters::bytes, &CounterRow::failed, size);
         return;
     }
-    CopyRequest request{fullPath, target, file.info, o_.copyData && !o_.createOnly};
     if (!o_.copyData && destInfo.exists) {
         // Without D the data of an existing file stays; only its mode and times follow.
-        int err = applyMetadata(target, file.info, o_, o_.copyAttributes, o_.copyTimes);
+        int err = applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.copyAttributes, o_.copyTimes);
         if (err) error(err, t_.copyingFile, fullPath);
         count(&Counters::files, err ? &CounterRow::failed : &CounterRow::copied);
         return;
     }
-    bool deleteSource = o_.moveFiles && sourceInTree;
-    pool_.submit([this, request, deleteSource] { copyWithRetries(request, deleteSource); });
+    CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly};
+    bool deleteSource = o_.moveFiles && source.inTree;
+    pool_.submit([this, request, deleteSource, pending] { copyWithRetries(request, deleteSource); });
 }
 
 void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
@@ -387,7 +422,7 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
         outcome = copyFile(request, o_);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (outcome.status != CopyStatus::Failed) break;
-        error(outcome.error, t_.copyingFile, request.source);
+        error(outcome.error, t_.copyingFile, request.sourcePath);
         if (attempt >= o_.retries) {
             if (o_.retries > 0) out_.line(t_.retryLimit);
             break;
@@ -401,12 +436,11 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
         }
     }
     const std::int64_t size = request.sourceInfo.size;
-    {
-        std::lock_guard lock(countersMutex_);
-        c_.copySeconds += seconds;
-        if (outcome.status == CopyStatus::Stopped) c_.stopped = true;
+    std::atomic_ref(c_.copySeconds).fetch_add(seconds, std::memory_order_relaxed);
+    if (outcome.status == CopyStatus::Stopped) {
+        std::atomic_ref(c_.stopped).store(true);
+        return;
     }
-    if (outcome.status == CopyStatus::Stopped) return;
     if (outcome.status == CopyStatus::Failed) {
         count(&Counters::files, &CounterRow::failed);
         count(&Counters::bytes, &CounterRow::failed, size);
@@ -417,17 +451,19 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
     if (!deleteSource) return;
     // The source goes only when the copy is complete and the source did not
     // change while it was read.
-    FileInfo now = readFileInfo(request.source);
-    FileInfo copied = readFileInfo(request.target);
+    const char* name = request.name.c_str();
+    FileInfo now = readFileInfoAt(request.sourceDir->get(), name);
+    FileInfo copied = readFileInfoAt(request.destDir->get(), name);
     bool verified = now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
                     (!request.withData || copied.size == size);
-    if (verified && ::unlink(request.source.c_str()) != 0) error(errno, t_.deletingSource, request.source);
+    if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0)
+        error(errno, t_.deletingSource, request.sourcePath);
 }
 
-void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
-                            int level, bool sourceInTree) {
-    const std::string path = withSlash(source + dir.name);
-    if (dirExcludedByName(o_, dir.name, sourceMatchPath(source + dir.name)) ||
+void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
+                            int level, const std::shared_ptr<Pending>& pending) {
+    const std::string path = withSlash(source.path + dir.name);
+    if (dirExcludedByName(o_, dir.name, sourceMatchPath(source.path + dir.name)) ||
         (dir.info.isLink && (o_.excludeLinks || o_.excludeDirLinks))) {
         if (o_.verbose && !o_.noDirList) out_.line(dirLine(o_, dir.info.isLink ? t_.link : t_.named, 0, path));
         return;
@@ -452,47 +488,62 @@ void TreeWalk::handleSubdir(const std::string& source, DirState& dest, const Ent
         if (!o_.noDirList) out_.line(dirLine(o_, t_.mismatch, 0, path));
         return;
     }
-    DirState child;
-    child.path = withSlash(dest.path + dir.name);
-    child.exists = child.existedBefore = destInfo.exists;
-    child.mode = destInfo.mode;
-    child.inTree = dest.inTree && !destInfo.isLink;
-    child.parent = &dest;
-    walk(path, dir.info, child, level + 1, sourceInTree && !dir.info.isLink);
+    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name.c_str()), dir.info, &source,
+                    source.inTree && !dir.info.isLink};
+    if (!child.fd) {
+        error(errno, t_.scanningSource, path);
+        count(&Counters::dirs, &CounterRow::total);
+        count(&Counters::dirs, &CounterRow::failed);
+        return;
+    }
+    DirState target;
+    target.path = withSlash(dest.path + dir.name);
+    target.name = dir.name;
+    target.exists = target.existedBefore = destInfo.exists;
+    target.mode = destInfo.mode;
+    target.inTree = dest.inTree && !destInfo.isLink;
+    target.parent = &dest;
+    walk(child, target, level + 1, pending);
 }
 
 bool TreeWalk::isDestinationRoot(const FileInfo& info) const {
     return destRoot_.exists && info.dev == destRoot_.dev && info.ino == destRoot_.ino;
 }
 
+// A destination directory that was there before is opened when it is walked.
+bool TreeWalk::openExisting(DirState& dir) {
+    if (!dir.existedBefore || dir.fd) return true;
+    dir.fd = dir.parent && dir.parent->fd ? openDirAt(dir.parent->fd->get(), dir.name.c_str())
+                                          : openDirAt(AT_FDCWD, dir.path.c_str());
+    if (dir.fd) return true;
+    error(errno, t_.accessingDestination, dir.path);
+    return false;
+}
+
 bool TreeWalk::ensureDir(DirState& dir) {
     if (dir.exists) return true;
     if (dir.parent && !ensureDir(*dir.parent)) return false;
     if (o_.noCopy) return false;
-    // Private until its contents are in; finishDir gives it the source's permissions.
-    if (!o_.listOnly && ::mkdir(dir.path.c_str(), 0700) != 0 && !(errno == EEXIST && isRealDirectory(dir.path))) {
-        error(errno, t_.creatingDestination, dir.path);
-        count(&Counters::dirs, &CounterRow::failed);
-        return false;
+    if (!o_.listOnly) {
+        // Private until its contents are in; the finishing step gives it the source's permissions.
+        const int parentFd = dir.parent ? dir.parent->fd->get() : AT_FDCWD;
+        const char* name = dir.parent ? dir.name.c_str() : dir.path.c_str();
+        if (::mkdirat(parentFd, name, 0700) != 0 && !(errno == EEXIST && isRealDirectory(parentFd, name))) {
+            error(errno, t_.creatingDestination, dir.path);
+            count(&Counters::dirs, &CounterRow::failed);
+            return false;
+        }
+        dir.fd = openDirAt(parentFd, name);
+        if (!dir.fd) {
+            error(errno, t_.creatingDestination, dir.path);
+            count(&Counters::dirs, &CounterRow::failed);
+            return false;
+        }
     }
     dir.mode = S_IFDIR | 0700;
     dir.exists = dir.created = true;
     count(&Counters::dirs, &CounterRow::copied);
     return true;
-}
-
-// The directory's permissions (as cp -a and rsync -a carry them) and, with
-// /DCOPY:T, its times, once everything inside it is written.
-void TreeWalk::finishDir(const DirState& dest, const FileInfo& sourceInfo) {
-    if (!dest.exists || o_.listOnly || o_.noCopy) return;
-    const mode_t wanted = sourceInfo.mode & 01777;
-    if (o_.copyAttributes && (dest.mode & 07777) != wanted && ::chmod(dest.path.c_str(), wanted) != 0)
-        error(errno, t_.creatingDestination, dest.path);
-    if (o_.copyDirTimes) {
-        timespec ts[2] = {{time_t(sourceInfo.atimeNs / 1000000000), long(sourceInfo.atimeNs % 1000000000)},
-                          {time_t(sourceInfo.mtimeNs / 1000000000), long(sourceInfo.mtimeNs % 1000000000)}};
-        ::utimensat(AT_FDCWD, dest.path.c_str(), ts, 0);
-    }
 }
 
 std::string TreeWalk::sourceMatchPath(const std::string& path) const {

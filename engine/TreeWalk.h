@@ -1,7 +1,9 @@
 #pragma once
 // Walks the source tree beside the destination tree, one directory at a time:
 // prints the directory line, reports (and with /PURGE removes) what only the
-// destination holds, classifies and copies the files, then descends.
+// destination holds, classifies and copies the files, then descends. Every
+// directory is held open and its entries are reached relative to it, so the
+// cost of a directory does not grow with its depth.
 //
 // Safety rules kept here: nothing is deleted through a link or outside the
 // tree being purged or moved; a directory that leads back into one already
@@ -11,7 +13,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +22,7 @@
 
 #include "Counters.h"
 #include "CopyPool.h"
+#include "Fd.h"
 #include "FileCopy.h"
 #include "FileInfo.h"
 #include "Options.h"
@@ -45,8 +49,18 @@ private:
         std::vector<std::string> unreadable;
         bool complete = true;  // false: the destination's extras must stay
     };
+    struct SourceDir {
+        std::string path;  // with a trailing "/", for lines and exclusions
+        std::string name;
+        DirHandle fd;
+        FileInfo info;
+        const SourceDir* parent = nullptr;
+        bool inTree = true;  // reached without passing a link: /MOVE may delete
+    };
     struct DirState {
         std::string path;  // with a trailing "/"
+        std::string name;
+        DirHandle fd;      // open once it exists (never in a listing run)
         mode_t mode = 0;   // the permissions it has now
         bool exists = false;
         bool existedBefore = false;
@@ -54,42 +68,52 @@ private:
         bool inTree = true;  // reached without passing a link: deletions allowed
         DirState* parent = nullptr;
     };
+    // What is left to do for a directory once its last copy has finished
+    // (its mode and times, /MOVE's removal): run when the last holder lets go.
+    // A directory's copies and its subdirectories hold it, so it runs after them.
+    struct Pending {
+        std::shared_ptr<Pending> parent;
+        std::function<void()> finish;
+        ~Pending() {
+            if (finish) finish();
+        }
+    };
     using DestEntries = std::unordered_map<std::string, FileInfo>;
 
-    void walk(const std::string& source, const FileInfo& sourceInfo, DirState& dest, int level, bool sourceInTree);
+    void walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending);
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
-    bool readSource(const std::string& dir, Listing& listing);
+    bool readSource(const SourceDir& dir, Listing& listing);
     DestEntries readDest(const DirState& dest);
     void handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing);
-    void removeExtraDir(const std::string& path, const FileInfo& info);
-    void handleFile(const std::string& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                    bool sourceInTree);
+    void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
+    void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
+                    const std::shared_ptr<Pending>& pending);
     void copyWithRetries(const CopyRequest& request, bool deleteSource);
-    void handleSubdir(const std::string& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
-                      int level, bool sourceInTree);
+    void handleSubdir(const SourceDir& source, DirState& dest, const Entry& dir, const FileInfo& destInfo, int level,
+                      const std::shared_ptr<Pending>& pending);
+    bool openExisting(DirState& dir);
     bool ensureDir(DirState& dir);
-    void finishDir(const DirState& dest, const FileInfo& sourceInfo);
-    std::string sourceMatchPath(const std::string& path) const;
-    std::string destMatchPath(const std::string& path) const;
+    std::function<void()> finishing(const SourceDir& source, const DirState& dest, int level);
     bool isDestinationRoot(const FileInfo& info) const;
     bool holdsSource(const FileInfo& dir) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
     void error(int code, const char* action, const std::string& path);
     void fileLine(const std::string& cls, const Entry& file, const std::string& fullPath);
     bool checkStop();
+    std::string sourceMatchPath(const std::string& path) const;
+    std::string destMatchPath(const std::string& path) const;
 
     const Options& o_;
     Output& out_;
     const Texts& t_;
     Counters& c_;
     std::int64_t nowNs_;
-    std::mutex countersMutex_;
-    CopyPool pool_;
     std::vector<std::pair<dev_t, ino_t>> ancestors_;
     FileInfo destRoot_;
     std::vector<std::pair<dev_t, ino_t>> sourceAncestors_;  // the source root and all above it
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
+    CopyPool pool_;  // last: its threads end before the rest goes
 };
 
 }  // namespace engine

@@ -10,6 +10,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "EngineHarness.h"
@@ -189,6 +192,77 @@ TEST(EngineEdges, NamesWithWildcardCharactersAreSelected) {
     RunResult r = runEngine({dir / "src", dir / "dst", "/R:0", "/W:0"});
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_EQ(readTree(dir / "dst"), names);
+}
+
+// Deeper than a path may be long (4096 bytes): every name is reached from its
+// open directory. The tree is made and read the same way here.
+TEST(EngineEdges, TreeDeeperThanThePathLimit) {
+    TempDir dir;
+    makeTree(dir / "src", {});
+    const std::string level = "a-directory-name-of-thirty-chars";
+    const int depth = 200;  // 6,600 bytes of path
+    int fd = ::open((dir / "src").c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+        int child = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = child;
+    }
+    ASSERT_GE(fd, 0);
+    int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    ::close(fd);
+
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/NFL", "/NDL", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(summaryRow(r.output, "Dirs"), (std::vector<long long>{depth + 1, depth + 1, 0, 0, 0, 0})) << r.output;
+    fd = ::open((dir / "dst").c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        int child = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = child;
+    }
+    ASSERT_GE(fd, 0);
+    char content[8] = {};
+    file = ::openat(fd, "bottom.txt", O_RDONLY);
+    EXPECT_EQ(::read(file, content, sizeof content), 4);
+    EXPECT_STREQ(content, "deep");
+    ::close(file);
+    ::close(fd);
+    RunResult again = runEngine({dir / "src", dir / "dst", "/MIR", "/NFL", "/NDL", "/R:0", "/W:0"});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    // rm walks relative to open directories too; a path-based removal could not.
+    EXPECT_EQ(std::system(("rm -rf " + dir.path() + "/src " + dir.path() + "/dst").c_str()), 0);
+}
+
+// With copy threads a directory gets its mode and times only after its last
+// file is in, and /MOVE removes it only after its last file is gone.
+TEST(EngineEdges, CopyThreadsFinishEachDirectoryAfterItsFiles) {
+    TempDir dir;
+    std::vector<Item> items;
+    for (int d = 0; d < 12; ++d)
+        for (int f = 0; f < 15; ++f)
+            items.push_back({"d" + std::to_string(d) + "/f" + std::to_string(f), std::string(3000 + f, 'a' + d)});
+    makeTree(dir / "src", items);
+    const Tree expected = readTree(dir / "src");
+    ASSERT_EQ(::chmod((dir / "src/d3").c_str(), 0555), 0);
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "src/d5").c_str(), old, 0), 0);
+
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/MT:4", "/DCOPY:T", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), expected);
+    EXPECT_EQ(modeOf(dir / "dst/d3"), 0555u);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "dst/d5").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+
+    ASSERT_EQ(::chmod((dir / "src/d3").c_str(), 0755), 0);
+    RunResult moved = runEngine({dir / "src", dir / "moved", "/MOVE", "/E", "/MT:4", "/R:0", "/W:0"});
+    EXPECT_EQ(moved.exitCode, 1) << moved.output;
+    EXPECT_EQ(readTree(dir / "moved"), expected);
+    EXPECT_EQ(readTree(dir / "src"), Tree{});
 }
 
 }  // namespace

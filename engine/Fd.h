@@ -1,0 +1,32 @@
+#pragma once
+// An open file descriptor, closed with its owner. Directories are shared as
+// DirHandle: the walk and the copy jobs of /MT that still work in a directory
+// keep it open, and every name is used relative to it (openat and friends),
+// so no path is resolved again and no path length limit applies.
+
+#include <unistd.h>
+
+#include <memory>
+
+namespace engine {
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { int fd = fd_; fd_ = -1; return fd; }
+
+private:
+    int fd_;
+};
+
+using DirHandle = std::shared_ptr<const Fd>;
+
+// Opens a directory below an open one (AT_FDCWD: by path), following a link
+// as a junction is followed; null with errno set on failure.
+DirHandle openDirAt(int parent, const char* name);
+
+}  // namespace engine
