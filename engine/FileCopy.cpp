@@ -66,6 +66,27 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
 }
 
 
+// A file with holes keeps them: only its data ranges (SEEK_DATA, SEEK_HOLE)
+// are copied, and the size is set at the end, which leaves a trailing hole.
+CopyStatus copySparse(int in, int out, std::int64_t offset, std::int64_t size, int& error) {
+    for (off_t pos = offset; pos < size;) {
+        off_t data = ::lseek(in, pos, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // only a hole is left
+        if (data < 0) return copyData(in, out, pos, size, error);  // no hole support here: copy it all
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0) hole = size;
+        hole = std::min<off_t>(hole, size);
+        CopyStatus status = copyData(in, out, data, hole, error);
+        if (status != CopyStatus::Done) return status;
+        pos = hole;
+    }
+    if (::ftruncate(out, size) != 0) {
+        error = errno;
+        return CopyStatus::Failed;
+    }
+    return CopyStatus::Done;
+}
+
 mode_t targetMode(const FileInfo& source, const Options& o, bool attributes, mode_t current) {
     mode_t mode = attributes ? (source.mode & 0777) : current;
     if (o.addAttrs.readOnly) mode &= ~mode_t(0222);
@@ -122,6 +143,7 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     // O_NONBLOCK: should the name have become a FIFO since it was read, the
     // open must not wait for a writer; what is not a regular file is refused.
     std::int64_t size = 0;
+    bool sparse = false;
     Fd in(request.withData ? ::openat(request.sourceDir->get(), request.name.c_str(),
                                       O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)
                            : -1);
@@ -130,6 +152,7 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
         if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return {CopyStatus::Failed, errno};
         if (!S_ISREG(st.st_mode)) return {CopyStatus::Failed, EINVAL};
         size = st.st_size;
+        sparse = std::int64_t(st.st_blocks) * 512 < size;
     }
 
     std::int64_t offset = o.restartable && request.withData ? resumableSize(destDir, temp, request.sourceInfo) : -1;
@@ -145,7 +168,11 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     if (outFd < 0) return {CopyStatus::Failed, errno};
     Fd out(outFd);
 
-    if (request.withData) outcome.status = copyData(in.get(), out.get(), std::max<std::int64_t>(offset, 0), size, outcome.error);
+    if (request.withData) {
+        const std::int64_t from = std::max<std::int64_t>(offset, 0);
+        outcome.status = sparse ? copySparse(in.get(), out.get(), from, size, outcome.error)
+                                : copyData(in.get(), out.get(), from, size, outcome.error);
+    }
     if (outcome.status == CopyStatus::Done) {
         const bool created = offset < 0 && (wanted & 0777 & ~processUmask()) == wanted;
         outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh, created);

@@ -80,6 +80,17 @@ const char* const kEnglish = R"(
   /LOG:file     write the output to a file (/LOG+:file appends).
   /TEE          with /LOG, write to the console as well.
 
+ Links and special files (unlike cp -a and rsync -a, which keep links):
+  A symbolic link is followed, as Windows follows a junction: a link to a
+  file is copied as a plain file with the target's data, a link to a
+  directory as a directory with the target's contents (never into a loop).
+  A link to nothing is left out. /XJ, /XJD, /XJF leave links out. Deleting
+  (/PURGE, /MIR, /MOV, /MOVE) removes a link itself, never its target.
+  Hard links are not kept: each name becomes a file of its own.
+  FIFOs, sockets and devices are never opened: they are skipped with a
+  "special file" line. Holes of sparse files stay holes. Directories get
+  the source's permission bits once their contents are in.
+
  Exit code: 1 files copied, 2 extra files or directories, 4 mismatches,
  8 failures or a stop, 16 fatal error; bits are added.
  Stop: SIGINT, SIGTERM or eight bytes of value 3 on standard input.
@@ -160,6 +171,18 @@ const char* const kGerman = R"(
   /NP           wird angenommen: Fortschritt in Prozent wird nie ausgegeben.
   /LOG:Datei    Ausgabe in eine Datei schreiben (/LOG+:Datei hängt an).
   /TEE          mit /LOG zusätzlich auf die Konsole schreiben.
+
+ Links und Sonderdateien (anders als cp -a und rsync -a, die Links behalten):
+  Einem symbolischen Link wird gefolgt, wie Windows einer Verzeichnis-
+  verbindung folgt: ein Link auf eine Datei wird als gewöhnliche Datei mit
+  den Daten des Ziels kopiert, ein Link auf ein Verzeichnis als Verzeichnis
+  mit dessen Inhalt (nie im Kreis). Ein Link ins Leere wird ausgelassen.
+  /XJ, /XJD, /XJF lassen Links aus. Beim Löschen (/PURGE, /MIR, /MOV, /MOVE)
+  wird der Link selbst entfernt, nie sein Ziel. Harte Links bleiben nicht
+  erhalten: jeder Name wird eine eigene Datei.
+  FIFOs, Sockets und Geräte werden nie geöffnet: sie werden mit einer Zeile
+  "speziell" übersprungen. Löcher in Dateien (sparse) bleiben Löcher.
+  Verzeichnisse erhalten die Rechte-Bits der Quelle, sobald ihr Inhalt da ist.
 
  Rückgabewert: 1 Dateien kopiert, 2 zusätzliche Dateien oder Verzeichnisse,
  4 Konflikte, 8 Fehler oder Abbruch, 16 schwerer Fehler; die Werte addieren sich.

@@ -265,4 +265,27 @@ TEST(EngineEdges, CopyThreadsFinishEachDirectoryAfterItsFiles) {
     EXPECT_EQ(readTree(dir / "src"), Tree{});
 }
 
+TEST(EngineEdges, SparseFileStaysSparse) {
+    TempDir dir;
+    makeTree(dir / "src", {});
+    const off_t size = 64 << 20;
+    int fd = ::open((dir / "src/disk.img").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+    ASSERT_EQ(::pwrite(fd, "middle", 6, 20 << 20), 6);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    struct stat source {};
+    ASSERT_EQ(::stat((dir / "src/disk.img").c_str(), &source), 0);
+    if (source.st_blocks * 512 >= size) GTEST_SKIP() << "this file system keeps no holes";
+
+    RunResult r = runEngine({dir / "src", dir / "dst", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    struct stat copy {};
+    ASSERT_EQ(::stat((dir / "dst/disk.img").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, size);
+    EXPECT_LT(copy.st_blocks * 512, 1 << 20) << "the holes were written out";
+    EXPECT_EQ(readText(dir / "dst/disk.img"), readText(dir / "src/disk.img"));
+}
+
 }  // namespace

@@ -181,9 +181,11 @@ TEST(EngineOutput, InvalidParameterUsageAndMissingDestination) {
     EXPECT_EQ(usage.exitCode, 16);
     EXPECT_NE(usage.output.find("select no file"), std::string::npos) << usage.output;
     EXPECT_NE(usage.output.find("/FAT, /256, /TBD"), std::string::npos);
+    EXPECT_NE(usage.output.find("Hard links are not kept"), std::string::npos);
 
     RunResult german = runEngine({"/?"}, {{"LANG", "de_DE.UTF-8"}});
     EXPECT_NE(german.output.find("wählen /A und /M keine Datei aus"), std::string::npos) << german.output;
+    EXPECT_NE(german.output.find("Harte Links bleiben nicht"), std::string::npos);
 
     RunResult missing = runEngine({"/tmp/only-source"});
     EXPECT_EQ(missing.exitCode, 16);
