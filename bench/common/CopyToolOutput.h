@@ -14,6 +14,9 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 
@@ -75,6 +78,27 @@ inline void runCopy(const QString& directory)
 inline double secondsOf(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The copy run with standard output sent to `consoleFile`, as a scheduler
+// that logs the program's output would see it; the seconds it took.
+inline double timeCopyToConsoleFile(const QString& directory, const QString& consoleFile)
+{
+    std::fflush(stdout);
+    const int savedStdout = ::dup(1);
+    FILE* target = std::fopen(QFile::encodeName(consoleFile).constData(), "w");
+    ::dup2(::fileno(target), 1);
+
+    QElapsedTimer timer;
+    timer.start();
+    runCopy(directory);
+    std::fflush(stdout);
+    const double seconds = secondsOf(timer);
+
+    ::dup2(savedStdout, 1);
+    ::close(savedStdout);
+    std::fclose(target);
+    return seconds;
 }
 
 inline double millisecondsOf(const QElapsedTimer& timer)

@@ -10,20 +10,22 @@
 #include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
+#include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/MainWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -45,20 +47,7 @@ int runOnConsole(const QString& copyTool, const QString& directory)
     setFrontEnd(&console);
     appState().AutoMode = true;
     bench::setUpCopyRun(copyTool, directory);
-    std::fflush(stdout);
-    const int savedStdout = ::dup(1);
-    FILE* target = std::fopen(QFile::encodeName(directory + QStringLiteral("/console.out")).constData(), "w");
-    ::dup2(::fileno(target), 1);
-
-    QElapsedTimer timer;
-    timer.start();
-    bench::runCopy(directory);
-    std::fflush(stdout);
-    const double seconds = bench::secondsOf(timer);
-
-    ::dup2(savedStdout, 1);
-    ::close(savedStdout);
-    std::fclose(target);
+    const double seconds = bench::timeCopyToConsoleFile(directory, directory + QStringLiteral("/console.out"));
     printFigure("seconds", seconds);
     printFigure("peak", bench::peakMegabytes());
     printFigure("lines", double(console.outputLineCount()));
@@ -130,6 +119,26 @@ double timeScrollToEnd(LogView* view)
     return bench::millisecondsOf(timer);
 }
 
+// Ctrl+F in the report log view and one press of the find button for a word
+// near the end, until the hit is painted; the hit's line as a check.
+double timeSearchNearTheEnd(MainWindow& window, LogView* view)
+{
+    if (!window.findChild<LogSearch*>())
+        new LogSearch(view, window.findChild<LogView*>(QStringLiteral("memoRunlog")), &window);
+    const int wordLine = bench::toolLineCount - 10;
+    sendKey(view, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = window.findChild<QDialog*>(QStringLiteral("FindDialog1"));
+    dialog->findChild<QLineEdit*>()->setText(QStringLiteral("DATEI-%1").arg(wordLine, 7, 10, QLatin1Char('0')));
+    QElapsedTimer timer;
+    timer.start();
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdFind"))->click();
+    repaintNow(view);
+    const double milliseconds = bench::millisecondsOf(timer);
+    const bool found = view->lines().lineAt(appState().FindPosition - 1) == wordLine;
+    printFigure("searchFound", found ? 1 : 0);
+    return milliseconds;
+}
+
 // The RunLog tab shown with a RunLog of `fileName`'s lines.
 double timeRunLogTab(MainWindow& window, LogView* runLogView, const QString& fileName)
 {
@@ -172,6 +181,7 @@ int runInWindow(const QString& copyTool, const QString& directory)
     auto* reportLogView = window.findChild<LogView*>(QStringLiteral("memoLog"));
     auto* runLogView = window.findChild<LogView*>(QStringLiteral("memoRunlog"));
     printFigure("scrollEnd", timeScrollToEnd(reportLogView));
+    printFigure("search", timeSearchNearTheEnd(window, reportLogView));
     printFigure("runlogTab", timeRunLogTab(window, runLogView, directory + QStringLiteral("/tool-output.txt")));
     setFrontEnd(nullptr);
     return 0;
@@ -229,6 +239,14 @@ int compareRuns()
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     auto window = runChild(QStringLiteral("--window"), dir.path());
     const char* windowOutput = keptWhole(dir.path());
+    if (!console.contains(QStringLiteral("seconds")) || !window.contains(QStringLiteral("seconds"))) {
+        std::printf("cat Datei | tee Log > Konsole: %.3f s (bestes von 3)\n", teeSeconds);
+        std::printf("Konsole: %s, Fenster: %s (Zeitlimit %d min)\n",
+                    console.contains(QStringLiteral("seconds")) ? "beendet" : "NICHT BEENDET",
+                    window.contains(QStringLiteral("seconds")) ? "beendet" : "NICHT BEENDET",
+                    childTimeoutMilliseconds / 60000);
+        return 1;
+    }
 
     const double consoleRatio = console.value(QStringLiteral("seconds")) / teeSeconds;
     const double windowRatio = window.value(QStringLiteral("seconds")) / console.value(QStringLiteral("seconds"));
@@ -251,6 +269,10 @@ int compareRuns()
     std::printf("Nach dem Lauf, %.0f Zeilen im Report-Log:\n", window.value(QStringLiteral("lines")));
     std::printf("  Strg+Ende:                   %.1f ms (Ziel: höchstens 200 ms) %s\n",
                 window.value(QStringLiteral("scrollEnd")), verdict(window.value(QStringLiteral("scrollEnd")), 200));
+    std::printf("  Strg+F, Wort nahe dem Ende:  %.1f ms, %s (Ziel: höchstens 200 ms) %s\n",
+                window.value(QStringLiteral("search")),
+                window.value(QStringLiteral("searchFound")) > 0 ? "gefunden" : "NICHT GEFUNDEN",
+                verdict(window.value(QStringLiteral("search")), 200));
     std::printf("  RunLog-Reiter, %.0f Zeilen: %.1f ms (Ziel: höchstens 200 ms) %s\n",
                 window.value(QStringLiteral("runlogLines")), window.value(QStringLiteral("runlogTab")),
                 verdict(window.value(QStringLiteral("runlogTab")), 200));

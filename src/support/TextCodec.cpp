@@ -55,9 +55,8 @@ QString DecodeCodePage850(const QByteArray& bytes)
 
 bool IsValidUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    // A check without decoding: a large RunLog is read through here.
+    return QByteArrayView(bytes).isValidUtf8();
 }
 
 QString DecodeTextFile(const QByteArray& bytes)

@@ -73,19 +73,61 @@ qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& need
 
 void LogLines::append(QByteArrayView utf8Line)
 {
-    if ((m_lineStarts.size() & ((qsizetype(1) << chunkShift) - 1)) == 0)
-        m_chunkPositions.append(m_characterCount);
-    m_lineStarts.append(m_text.size());
     const qsizetype at = m_text.size();
     m_text.resize(at + utf8Line.size() + lineEndLength);
     char* data = m_text.data() + at;
     std::memcpy(data, utf8Line.data(), size_t(utf8Line.size()));
     std::memcpy(data + utf8Line.size(), "\r\n", lineEndLength);
+    indexLine(at, utf8Line);
+}
+
+void LogLines::indexLine(qint64 start, QByteArrayView utf8Line)
+{
+    if ((m_lineStarts.size() & ((qsizetype(1) << chunkShift) - 1)) == 0)
+        m_chunkPositions.append(m_characterCount);
+    m_lineStarts.append(start);
     const qint64 characters = characterLength(utf8Line);
     m_characterCount += characters + lineEndLength;
     // An upper bound is enough for the width: every tab as a whole stop.
     const qsizetype width = qsizetype(characters) + (tabWidth - 1) * utf8Line.count('\t');
     m_widestLine = std::max(m_widestLine, width);
+}
+
+void LogLines::assign(QByteArray text)
+{
+    clear();
+    if (text.isEmpty())
+        return;
+    if (!text.endsWith('\n'))
+        text.append("\r\n");
+    m_text = std::move(text);
+    const char* data = m_text.constData();
+    for (qsizetype start = 0; start < m_text.size();) {
+        const auto* feed = static_cast<const char*>(std::memchr(data + start, '\n', size_t(m_text.size() - start)));
+        const qsizetype end = feed - data;
+        if (end == 0 || data[end - 1] != '\r')
+            return appendNormalized(std::move(m_text));
+        indexLine(start, QByteArrayView(data + start, end - 1 - start));
+        start = end + 1;
+    }
+}
+
+// The lines of `text` one by one, each with CR LF, for text with other breaks.
+void LogLines::appendNormalized(QByteArray text)
+{
+    clear();
+    QByteArrayView rest(text);
+    rest.chop(rest.endsWith("\r\n") ? 2 : 1);
+    for (;;) {
+        const qsizetype feed = rest.indexOf('\n');
+        QByteArrayView line = feed < 0 ? rest : rest.first(feed);
+        if (feed >= 0 && line.endsWith('\r'))
+            line.chop(1);
+        append(line);
+        if (feed < 0)
+            break;
+        rest = rest.sliced(feed + 1);
+    }
 }
 
 void LogLines::clear()

@@ -16,6 +16,10 @@
 class LogLines {
 public:
     void append(QByteArrayView utf8Line);
+    // Replaces the lines by those of `text`: lines end at LF, a CR right
+    // before it belongs to the break, and a break at the very end opens no
+    // further line. Text whose breaks are all CR LF is kept as it is.
+    void assign(QByteArray text);
     void clear();
 
     qsizetype count() const { return m_lineStarts.size(); }
@@ -41,6 +45,9 @@ public:
     qint64 find(const QString& needle, qint64 from) const;
 
 private:
+    // Takes in the line that the block holds from `start` on.
+    void indexLine(qint64 start, QByteArrayView utf8Line);
+    void appendNormalized(QByteArray text);
     qint64 byteOffsetOf(qint64 position) const;
     qint64 positionOfByte(qint64 offset) const;
 

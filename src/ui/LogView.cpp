@@ -79,23 +79,7 @@ bool LogView::writeLines(QIODevice& target) const
 void LogView::setContent(const QString& text)
 {
     clearLines();
-    if (text.isEmpty())
-        return;
-    // Lines end at LF, a CR before it belongs to the break; a break at the
-    // very end opens no further line.
-    const QByteArray utf8 = text.toUtf8();
-    QByteArrayView rest(utf8);
-    rest.chop(rest.endsWith("\r\n") ? 2 : rest.endsWith('\n') ? 1 : 0);
-    for (;;) {
-        const qsizetype feed = rest.indexOf('\n');
-        QByteArrayView line = feed < 0 ? rest : rest.first(feed);
-        if (feed >= 0 && line.endsWith('\r'))
-            line.chop(1);
-        m_lines.append(line);
-        if (feed < 0)
-            break;
-        rest = rest.sliced(feed + 1);
-    }
+    m_lines.assign(text.toUtf8());
 }
 
 void LogView::selectRange(qsizetype start, qsizetype length)
