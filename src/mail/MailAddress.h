@@ -14,7 +14,9 @@ struct MailAddress {
 // One entry as the user writes it: "Name <a@b>" or a bare address (which is
 // then name and address at once, as the sender field is used).
 MailAddress ParseMailAddress(const QString& text);
-// A comma-separated list; empty entries are skipped.
+// A comma-separated list; empty entries are skipped. Commas in quotes or in
+// angle brackets separate nothing, and words without an address before a
+// "Name <a@b>" entry are part of its name ("Müller, Jörg <j@example.org>").
 QList<MailAddress> ParseAddressList(const QString& text);
 
 // The entries for a person to read: "a@b" or "Name <a@b>", joined by ", ".

@@ -71,6 +71,24 @@ qint64 saveCopy(const MimeMessage& message)
         EraseFile(copy);
     return size;
 }
+
+// A control character in a header value could end its header line and
+// start another one: such a value is refused, not repaired.
+bool hasNoControlCharacters(const TMailAccount& account, QString* failure)
+{
+    const std::pair<QString, QString> fields[] = {{QStringLiteral("Absender"), account.Sender},
+                                                  {QStringLiteral("Empfänger"), account.Receipt},
+                                                  {QStringLiteral("Betreff"), account.Subject}};
+    for (const auto& [caption, value] : fields)
+        for (const QChar c : value)
+            if (c.category() == QChar::Other_Control) {
+                if (failure)
+                    *failure = QStringLiteral("Das Feld \"%1\" enthält ein Steuerzeichen (Zeichencode %2); "
+                                              "die Mail wird nicht gesendet.").arg(caption).arg(c.unicode());
+                return false;
+            }
+    return true;
+}
 }
 
 QString ReportMessageId(const QDateTime& time)
@@ -88,6 +106,8 @@ qint64 ComposeReportMail(MimeMessage& message, QString* failure)
 {
     const ProjectSettings& settings = projectModel().settings();
     const TMailAccount& account = settings.MailAccount;
+    if (!hasNoControlCharacters(account, failure))
+        return 0;
 
     const QString subject = ExpandPlaceholders(account.Subject);
     const QDateTime now = QDateTime::currentDateTime();

@@ -11,8 +11,9 @@ inline const QString ReportArchiveComment = QStringLiteral("Tralvisync-Report");
 // Fills the cleared message with the report of the last run: header fields,
 // the expanded template twice, the report log (plain or zipped) when due.
 // Returns the size of the saved copy of the message (0 when none could be
-// written). When the template cannot be read the mail cannot be composed:
-// `failure` then names the cause.
+// written). When the template cannot be read, or a header field of the
+// settings holds a control character, the mail cannot be composed: `failure`
+// then names the cause.
 qint64 ComposeReportMail(MimeMessage& message, QString* failure = nullptr);
 
 // "<kvx" + yyyyMMddhhmmss + "A9I8H6L1ABHW678H832@local>"

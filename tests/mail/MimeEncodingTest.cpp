@@ -23,6 +23,15 @@ QByteArray decodeQuotedPrintable(const QByteArray& encoded)
     return out;
 }
 
+// "[name] <address>" for each entry, one a line.
+std::string describe(const QList<MailAddress>& entries)
+{
+    std::string text;
+    for (const MailAddress& entry : entries)
+        text += "[" + entry.name.toStdString() + "] <" + entry.address.toStdString() + ">\n";
+    return text;
+}
+
 void expectLinesWithin(const QByteArray& text, int limit)
 {
     for (const QByteArray& line : text.split('\n'))
@@ -124,20 +133,27 @@ TEST(Base64Lines, ChunksOfWholeLinesJoin)
 
 TEST(MailAddress, ParsesListsAndEntries)
 {
-    const struct { QString text; QStringList addresses; } cases[] = {
-        {"a@example.org,b@example.org", {"a@example.org", "b@example.org"}},
-        {",a@example.org,,b@example.org,", {"a@example.org", "b@example.org"}},
-        {"Max <max@example.org>", {"max@example.org"}},
-        {"\"Max M\" <max@example.org>", {"max@example.org"}},
+    const MailAddress jOnly = {"j@example.org", "j@example.org"};
+    const MailAddress joerg = {QString::fromUtf8("Müller, Jörg"), "j@example.org"};
+    const struct { QString text; QList<MailAddress> entries; } cases[] = {
+        {"a@example.org,b@example.org", {{"a@example.org", "a@example.org"}, {"b@example.org", "b@example.org"}}},
+        {",a@example.org,,b@example.org,", {{"a@example.org", "a@example.org"}, {"b@example.org", "b@example.org"}}},
+        {"Max <max@example.org>", {{"Max", "max@example.org"}}},
+        {"\"Max M\" <max@example.org>", {{"Max M", "max@example.org"}}},
         {"", {}},
         {" , ", {}},
+        // A comma inside quotes, or in a name before "<...>", does not end the entry.
+        {QString::fromUtf8("\"Müller, Jörg\" <j@example.org>"), {joerg}},
+        {QString::fromUtf8("Müller, Jörg <j@example.org>"), {joerg}},
+        {QString::fromUtf8("\"Müller, Jörg\" <j@example.org>, j@example.org"), {joerg, jOnly}},
+        {QString::fromUtf8("Müller,Jörg<j@example.org>"), {{QString::fromUtf8("Müller,Jörg"), "j@example.org"}}},
+        {"\"Der \\\"Chef\\\", sagt man\" <c@example.org>", {{"Der \"Chef\", sagt man", "c@example.org"}}},
+        {"\"<a@example.org>, b\" <c@example.org>", {{"<a@example.org>, b", "c@example.org"}}},
+        // A word without an address before a plain address stays an entry of its own.
+        {"root, j@example.org", {{"root", "root"}, jOnly}},
     };
-    for (const auto& c : cases) {
-        QStringList addresses;
-        for (const MailAddress& a : ParseAddressList(c.text))
-            addresses.append(a.address);
-        EXPECT_EQ(addresses, c.addresses) << c.text.toStdString();
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(ParseAddressList(c.text)), describe(c.entries)) << c.text.toStdString();
     EXPECT_EQ(ParseMailAddress("\"Max M\" <max@example.org>").name, "Max M");
     EXPECT_EQ(ParseMailAddress("max@example.org"), (MailAddress{"max@example.org", "max@example.org"}));
     EXPECT_EQ(FormatAddressList(ParseAddressList("a@x.org,Max <m@x.org>")), "a@x.org, Max <m@x.org>");

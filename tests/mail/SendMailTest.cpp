@@ -175,6 +175,47 @@ TEST_F(SendMailTest, AuthenticationTypes)
     }
 }
 
+TEST_F(SendMailTest, SenderNamesWithCommasStayOneReplyToEntry)
+{
+    for (const char* sender : {"\"Müller, Jörg\" <j@example.org>", "Müller, Jörg <j@example.org>"}) {
+        account([&](ProjectSettings& s) { s.MailAccount.Sender = QString::fromUtf8(sender); });
+        auto server = startServer();
+        ASSERT_TRUE(SendMail()) << sender;
+        const QJsonObject mail = server->mail(1);
+        EXPECT_EQ(mail["reply_to"].toArray(), QJsonArray({"j@example.org"})) << sender;
+        EXPECT_EQ(mail["reply_to_names"].toArray(), QJsonArray({QString::fromUtf8("Müller, Jörg")})) << sender;
+        EXPECT_EQ(mail["from"].toArray(), QJsonArray({"j@example.org"})) << sender;
+        EXPECT_EQ(mail["defects"].toArray(), QJsonArray()) << sender;
+    }
+}
+
+TEST_F(SendMailTest, ControlCharactersInHeaderSettingsAreRefused)
+{
+    const struct { QString field; std::function<void(TMailAccount&)> edit; } cases[] = {
+        {"Absender", [](TMailAccount& a) { a.Sender = "absender@example.org\rBcc: fremd@example.org"; }},
+        {"Absender", [](TMailAccount& a) { a.Sender = "Name\x01 <absender@example.org>"; }},
+        {"Empfänger", [](TMailAccount& a) { a.Receipt = "eins@example.org\nBcc: fremd@example.org"; }},
+        {"Betreff", [](TMailAccount& a) { a.Subject = "Report\r\nBcc: fremd@example.org"; }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(DebugLogPath());
+        account([&](ProjectSettings& s) {
+            s.MailAccount.Sender = "absender@example.org";
+            s.MailAccount.Receipt = "eins@example.org";
+            s.MailAccount.Subject = "Report";
+            c.edit(s.MailAccount);
+        });
+        auto server = startServer();
+        EXPECT_FALSE(SendMail()) << c.field.toStdString();
+        EXPECT_TRUE(server->events().filter("MAIL").isEmpty()) << c.field.toStdString();
+        const QString log = ReadTextFile(DebugLogPath());
+        const QString error = "Das Feld \"" + c.field + "\" enthält ein Steuerzeichen";
+        EXPECT_TRUE(log.contains("    SMTP.Sendmail : Error:" + error)) << log.toStdString();
+        // Nothing of the value reaches the diagnostic log.
+        EXPECT_FALSE(log.contains("fremd@example.org")) << log.toStdString();
+    }
+}
+
 TEST_F(SendMailTest, ZippedReportArrivesAsOneEntryArchive)
 {
     account([](ProjectSettings& s) { s.CompressReportToZIP = true; });

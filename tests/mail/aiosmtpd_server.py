@@ -59,6 +59,7 @@ def summarise(envelope, login):
         "from": [a.addr_spec for a in message["from"].addresses],
         "to": [a.addr_spec for a in message["to"].addresses] if message["to"] else [],
         "reply_to": [a.addr_spec for a in message["reply-to"].addresses] if message["reply-to"] else [],
+        "reply_to_names": [a.display_name for a in message["reply-to"].addresses] if message["reply-to"] else [],
         "message_id": str(message["message-id"]),
         "date_ok": message["date"] is not None and message["date"].datetime is not None,
         "mime_version": str(message["mime-version"]),
