@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <zip.h>
@@ -93,8 +94,10 @@ bool hasNoControlCharacters(const TMailAccount& account, QString* failure)
 
 QString ReportMessageId(const QDateTime& time)
 {
+    // The random part keeps two mails of one second apart.
+    const quint64 unique = QRandomGenerator::global()->generate64();
     return QStringLiteral("<kvx") + time.toString(QStringLiteral("yyyyMMddHHmmss"))
-        + QStringLiteral("A9I8H6L1ABHW678H832@local>");
+        + QStringLiteral("A9I8H6L1ABHW678H832.%1@local>").arg(unique, 16, 16, QLatin1Char('0'));
 }
 
 QString NormalizeRecipients(const QString& text)

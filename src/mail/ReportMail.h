@@ -16,7 +16,8 @@ inline const QString ReportArchiveComment = QStringLiteral("Tralvisync-Report");
 // then names the cause.
 qint64 ComposeReportMail(MimeMessage& message, QString* failure = nullptr);
 
-// "<kvx" + yyyyMMddhhmmss + "A9I8H6L1ABHW678H832@local>"
+// "<kvx" + yyyyMMddhhmmss + "A9I8H6L1ABHW678H832." + 16 random hex digits
+// + "@local>": unique per message.
 QString ReportMessageId(const QDateTime& time);
 
 // Every blank removed, every ";" turned into ",".

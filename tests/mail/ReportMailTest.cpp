@@ -22,10 +22,13 @@ TEST(NormalizeRecipients, RemovesBlanksAndTurnsSemicolonsIntoCommas)
     }
 }
 
-TEST(ReportMessageId, CarriesTheTimeWithoutSeparators)
+TEST(ReportMessageId, CarriesTheTimeWithoutSeparatorsAndIsUniquePerMessage)
 {
-    EXPECT_EQ(ReportMessageId(QDateTime(QDate(2011, 3, 15), QTime(14, 30, 5))),
-              "<kvx20110315143005A9I8H6L1ABHW678H832@local>");
+    const QDateTime time(QDate(2011, 3, 15), QTime(14, 30, 5));
+    const QString first = ReportMessageId(time);
+    const QRegularExpression form("^<kvx20110315143005A9I8H6L1ABHW678H832\\.[0-9a-f]{16}@local>$");
+    EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
+    EXPECT_NE(ReportMessageId(time), first);
 }
 
 using ComposeReportMailTest = MailTestFixture;
@@ -44,7 +47,8 @@ TEST_F(ComposeReportMailTest, ExpandsTheTemplateIntoTwoEqualTextParts)
     EXPECT_EQ(message.recipients.size(), 2);
     EXPECT_EQ(message.contentType, "multipart/mixed");
     EXPECT_EQ(message.parts[2].filePath, appState().ReportLogPath);
-    EXPECT_TRUE(message.messageId.contains(QRegularExpression("^<kvx\\d{14}A9I8H6L1ABHW678H832@local>$")));
+    EXPECT_TRUE(message.messageId.contains(QRegularExpression("^<kvx\\d{14}A9I8H6L1ABHW678H832\\.[0-9a-f]{16}@local>$")))
+        << message.messageId.toStdString();
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -62,6 +66,11 @@ TEST_F(ComposeReportMailTest, ExpandsTheTemplateIntoTwoEqualTextParts)
     // With debug logging the saved copy stays, and the log names it.
     ASSERT_EQ(tempCopies().size(), 1);
     EXPECT_TRUE(lines[4].contains(tempCopies().first()));
+
+    // The next mail, even of the same second, has an identifier of its own.
+    MimeMessage next;
+    ComposeReportMail(next);
+    EXPECT_NE(next.messageId, message.messageId);
 }
 
 TEST_F(ComposeReportMailTest, AttachmentFollowsTheSettingsAndTheLog)
