@@ -3,8 +3,18 @@
 #include "mail/MimeEncoding.h"
 #include "support/TextCompare.h"
 
+#include <QUrl>
+
 namespace {
 constexpr int FoldColumn = 78;
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
 
 QString formatAddress(const MailAddress& entry)
 {
@@ -57,11 +67,13 @@ QStringList splitAtCommas(const QString& text)
     return pieces;
 }
 
+// A local part beyond ASCII stays UTF-8: it goes out only with SMTPUTF8.
 QByteArray encodeAddress(const MailAddress& entry)
 {
+    const QByteArray address = AsciiDomainForm(entry.address).toUtf8();
     if (entry.name.isEmpty() || entry.name == entry.address)
-        return entry.address.toUtf8();
-    return EncodeDisplayName(entry.name) + " <" + entry.address.toUtf8() + '>';
+        return address;
+    return EncodeDisplayName(entry.name) + " <" + address + '>';
 }
 }
 
@@ -132,11 +144,32 @@ QByteArray EncodeAddressList(const QList<MailAddress>& addresses, int usedLength
     return out;
 }
 
+QString AsciiDomainForm(const QString& address)
+{
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    const QString domain = address.mid(at + 1);
+    if (at < 0 || isAscii(domain))
+        return address;
+    const QByteArray ace = QUrl::toAce(domain);
+    return ace.isEmpty() ? address : address.left(at + 1) + QString::fromLatin1(ace);
+}
+
+bool NeedsSmtpUtf8(const QString& address)
+{
+    return !isAscii(address.left(std::max<qsizetype>(address.lastIndexOf(QLatin1Char('@')), 0)));
+}
+
 bool IsEnvelopeAddress(const QString& address)
 {
-    for (const QChar c : address)
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || QStringLiteral("<>,").contains(c))
+    const QString form = AsciiDomainForm(address);
+    const qsizetype at = form.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0 || at == form.size() - 1 || !isAscii(form.mid(at)))
+        return false;
+    for (const char32_t c : form.toUcs4()) {
+        const bool beyondAscii = c >= 0x80 && QChar::isPrint(c) && !QChar::isSpace(c);
+        const bool printableAscii = c > 0x20 && c < 0x7F && !QStringLiteral("<>,").contains(QChar(char16_t(c)));
+        if (!beyondAscii && !printableAscii)
             return false;
-    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
-    return at > 0 && at < address.size() - 1;
+    }
+    return true;
 }

@@ -24,6 +24,16 @@ QString FormatAddressList(const QList<MailAddress>& addresses);
 // The header form (display names encoded), folded between entries.
 QByteArray EncodeAddressList(const QList<MailAddress>& addresses, int usedLength);
 
-// An address that can stand in an SMTP envelope: printable ASCII without
-// blanks, brackets or commas, with one "@" that is neither first nor last.
+// The address with its domain in ASCII form (IDNA: "info@müller.de" gives
+// "info@xn--mller-kva.de"), as the envelope and the header carry it; the
+// local part stays as it is. Unchanged when the domain is ASCII already or
+// has no ASCII form.
+QString AsciiDomainForm(const QString& address);
+// True when the local part has characters beyond ASCII: such an address can
+// only go to a server that offers SMTPUTF8 (RFC 6531).
+bool NeedsSmtpUtf8(const QString& address);
+
+// An address that can stand in an SMTP envelope: one "@" that is neither
+// first nor last, an ASCII form of the domain, printable characters without
+// blanks, brackets or commas; beyond ASCII only in the local part.
 bool IsEnvelopeAddress(const QString& address);

@@ -68,6 +68,16 @@ void waitForStateChange(QAbstractSocket& socket, int milliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The first address of the envelope or the header whose local part goes
+// beyond ASCII, which only a server with SMTPUTF8 takes; empty when none does.
+QString internationalAddress(const MimeMessage& message)
+{
+    for (const MailAddress& entry : QList<MailAddress>{message.from} + message.recipients + message.replyTo)
+        if (NeedsSmtpUtf8(entry.address))
+            return entry.address;
+    return QString();
+}
+
 QByteArray ehloDomain(const QHostAddress& local)
 {
     // Without a host name of its own the client names itself by its address.
@@ -361,16 +371,28 @@ bool SmtpClient::authenticate()
     return fail(QStringLiteral("Die Anmeldung am SMTP-Server %1 ist fehlgeschlagen: %2").arg(server(), describe(m_lastReply)));
 }
 
+bool SmtpClient::acceptsAddresses(const MimeMessage& message)
+{
+    const QString address = internationalAddress(message);
+    if (address.isEmpty() || m_extensions.contains("SMTPUTF8"))
+        return true;
+    return fail(QStringLiteral("Die Adresse \"%1\" hat vor dem \"@\" Zeichen außerhalb von ASCII (etwa Umlaute). "
+                               "Der SMTP-Server %2 nimmt solche Adressen nicht an, er bietet kein SMTPUTF8 an.")
+                    .arg(address, server()));
+}
+
 bool SmtpClient::sendEnvelope(const MimeMessage& message)
 {
+    const bool international = !internationalAddress(message).isEmpty();
     Reply reply;
-    if (!command("MAIL FROM:<" + message.from.address.toLatin1() + '>', reply))
+    if (!command("MAIL FROM:<" + AsciiDomainForm(message.from.address).toUtf8() + '>'
+                     + (international ? " SMTPUTF8" : ""), reply))
         return false;
     if (reply.code != 250)
         return fail(QStringLiteral("Der SMTP-Server %1 hat den Absender <%2> abgelehnt: %3")
                         .arg(server(), message.from.address, describe(reply)));
     for (const MailAddress& recipient : message.recipients) {
-        if (!command("RCPT TO:<" + recipient.address.toLatin1() + '>', reply))
+        if (!command("RCPT TO:<" + AsciiDomainForm(recipient.address).toUtf8() + '>', reply))
             return false;
         if (reply.code != 250 && reply.code != 251)
             return fail(QStringLiteral("Der SMTP-Server %1 hat den Empfänger <%2> abgelehnt: %3")
@@ -429,7 +451,7 @@ bool SmtpClient::send(const MimeMessage& message)
         if (!IsEnvelopeAddress(recipient.address))
             return fail(QStringLiteral("Ungültige Empfängeradresse: \"%1\"").arg(recipient.address));
 
-    return startTls() && authenticate() && sendEnvelope(message) && sendData(message);
+    return startTls() && acceptsAddresses(message) && authenticate() && sendEnvelope(message) && sendData(message);
 }
 
 void SmtpClient::disconnectFromServer()

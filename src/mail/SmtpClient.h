@@ -80,6 +80,7 @@ private:
     bool startTls();
     bool authenticate();
     bool authenticateWith(SaslMechanism mechanism, bool& accepted);
+    bool acceptsAddresses(const MimeMessage& message);
     bool sendEnvelope(const MimeMessage& message);
     bool sendData(const MimeMessage& message);
 

@@ -161,9 +161,29 @@ TEST(MailAddress, ParsesListsAndEntries)
 
 TEST(MailAddress, EnvelopeAddressesAreChecked)
 {
-    for (const QString good : {"a@example.org", "first.last+tag@sub.example.org"})
+    for (const QString good : {"a@example.org", "first.last+tag@sub.example.org", "info@müller.de", "jürgen@example.org"})
         EXPECT_TRUE(IsEnvelopeAddress(good)) << good.toStdString();
     for (const QString& bad : QStringList{"", "a", "@example.org", "a@", "a b@example.org", "a@example.org\r\nRCPT TO:<x@y>",
-                               "a<b@example.org", QString::fromUtf8("jürgen@example.org"), "a,b@example.org"})
+                               "a<b@example.org", "a,b@example.org", QString::fromUtf8("j\u00a0rg@example.org"),
+                               QString::fromUtf8("j\u0085rg@example.org"), "a@exa mple.org", QString::fromUtf8("a@b\u00fc c.de")})
         EXPECT_FALSE(IsEnvelopeAddress(bad)) << bad.toStdString();
+}
+
+TEST(MailAddress, DomainsTakeTheirAsciiForm)
+{
+    const struct { QString address; QString ascii; bool needsSmtpUtf8; } cases[] = {
+        {"info@example.org", "info@example.org", false},
+        {"Info@Example.ORG", "Info@Example.ORG", false},
+        {"info@müller.de", "info@xn--mller-kva.de", false},
+        {"info@MÜLLER.de", "info@xn--mller-kva.de", false},
+        {"jörg@müller.de", "jörg@xn--mller-kva.de", true},
+        {"jörg@example.org", "jörg@example.org", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AsciiDomainForm(c.address).toStdString(), c.ascii.toStdString());
+        EXPECT_EQ(NeedsSmtpUtf8(c.address), c.needsSmtpUtf8) << c.address.toStdString();
+    }
+    // The header carries the ASCII form; a name that is the address adds nothing.
+    EXPECT_EQ(EncodeAddressList({{"info@müller.de", "info@müller.de"}, {"Jörg", "j@müller.de"}}, 4),
+              "info@xn--mller-kva.de, =?UTF-8?B?SsO2cmc=?= <j@xn--mller-kva.de>");
 }

@@ -39,10 +39,12 @@ protected:
         MailTestFixture::TearDown();
     }
 
-    std::unique_ptr<PeerServer> startServer(bool starttls = true, bool trusted = true)
+    std::unique_ptr<PeerServer> startServer(bool starttls = true, bool trusted = true, bool smtputf8 = false)
     {
         const TestCertificates& c = Certificates();
         QStringList arguments = {"--user", "tester", "--password", Password};
+        if (smtputf8)
+            arguments += "--smtputf8";
         if (starttls)
             arguments += {"--cert", trusted ? c.serverCert : c.untrustedCert, "--key", trusted ? c.serverKey : c.untrustedKey};
         auto server = std::make_unique<PeerServer>("aiosmtpd_server.py", arguments);
@@ -213,6 +215,42 @@ TEST_F(SendMailTest, ControlCharactersInHeaderSettingsAreRefused)
         EXPECT_TRUE(log.contains("    SMTP.Sendmail : Error:" + error)) << log.toStdString();
         // Nothing of the value reaches the diagnostic log.
         EXPECT_FALSE(log.contains("fremd@example.org")) << log.toStdString();
+    }
+}
+
+TEST_F(SendMailTest, InternationalAddresses)
+{
+    const struct { QString sender; QString receipt; bool smtputf8; QString mailFrom; QString rcpt; QString error; } cases[] = {
+        // Domains with umlauts go out in their ASCII form.
+        {"info@müller.de", "eins@bücher.example", false, "info@xn--mller-kva.de", "eins@xn--bcher-kva.example", ""},
+        // A local part with umlauts needs a server that offers SMTPUTF8.
+        {"absender@example.org", "jörg@example.org", false, "", "", "Die Adresse \"jörg@example.org\""},
+        {"jörg@müller.de", "eins@example.org", false, "", "", "Die Adresse \"jörg@müller.de\""},
+        {"jörg@müller.de", "jörg@example.org", true, "jörg@xn--mller-kva.de", "jörg@example.org", ""},
+    };
+    for (const auto& c : cases) {
+        account([&](ProjectSettings& s) {
+            s.MailAccount.Sender = c.sender;
+            s.MailAccount.Receipt = c.receipt;
+        });
+        QFile::remove(DebugLogPath());
+        auto server = startServer(true, true, c.smtputf8);
+        EXPECT_EQ(SendMail(), c.error.isEmpty()) << c.receipt.toStdString();
+        const QJsonObject mail = server->mail(1);
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(mail.isEmpty());
+            EXPECT_TRUE(server->events().filter("MAIL").isEmpty());
+            const QString log = ReadTextFile(DebugLogPath());
+            EXPECT_TRUE(log.contains("    SMTP.Sendmail : Error:" + c.error) && log.contains("SMTPUTF8"))
+                << log.toStdString();
+            continue;
+        }
+        EXPECT_EQ(mail["mail_from"].toString().toStdString(), c.mailFrom.toStdString());
+        EXPECT_EQ(mail["rcpt_tos"].toArray(), QJsonArray({c.rcpt}));
+        EXPECT_EQ(mail["from"].toArray(), QJsonArray({c.mailFrom}));
+        EXPECT_EQ(mail["to"].toArray(), QJsonArray({c.rcpt}));
+        EXPECT_EQ(mail["smtputf8"].toBool(), c.smtputf8) << c.sender.toStdString();
+        EXPECT_EQ(mail["defects"].toArray(), QJsonArray()) << c.sender.toStdString();
     }
 }
 

@@ -45,7 +45,9 @@ def part_summary(part):
 
 
 def summarise(envelope, login):
-    message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+    # Header fields in UTF-8 (SMTPUTF8) are read as such.
+    message = email.message_from_string(envelope.original_content.decode("utf-8", "replace"),
+                                        policy=email.policy.default)
     defects = [str(d) for d in message.defects]
     parts = []
     for part in message.iter_parts():
@@ -54,6 +56,7 @@ def summarise(envelope, login):
     return {
         "mail_from": envelope.mail_from,
         "rcpt_tos": envelope.rcpt_tos,
+        "smtputf8": envelope.smtp_utf8,
         "login": login,
         "subject": str(message["subject"]),
         "from": [a.addr_spec for a in message["from"].addresses],
@@ -127,6 +130,7 @@ async def main():
     parser.add_argument("--key")
     parser.add_argument("--user", default="tester")
     parser.add_argument("--password", default="")
+    parser.add_argument("--smtputf8", action="store_true")
     args = parser.parse_args()
 
     recorder = Recorder(args.out, args.user, args.password)
@@ -138,7 +142,8 @@ async def main():
     def factory():
         return SMTP(recorder, hostname="tralvisync-test", tls_context=context,
                     require_starttls=context is not None, auth_require_tls=True,
-                    authenticator=recorder.authenticate, data_size_limit=None, timeout=30)
+                    authenticator=recorder.authenticate, data_size_limit=None, timeout=30,
+                    enable_SMTPUTF8=args.smtputf8)
 
     loop = asyncio.get_running_loop()
     server = await loop.create_server(factory, host="127.0.0.1", port=0)
