@@ -2,8 +2,10 @@
 #include "mail/SendMail.h"
 #include "mail/SmtpReportHandlers.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QProcess>
 
 #include "MailTestFixture.h"
 
@@ -18,6 +20,10 @@ QString sha256OfFile(const QString& path)
         hash.addData(&file);
     return QString::fromLatin1(hash.result().toHex());
 }
+
+// Set in the child process that measures the memory of a large mail.
+constexpr char StreamingChildVariable[] = "TRALVISYNC_STREAMING_CHILD";
+constexpr int ChildTimeout = 600000;
 
 qint64 peakResidentKiB()
 {
@@ -335,6 +341,21 @@ TEST_F(SendMailTest, SecondMailCarriesNothingOfTheFirst)
 
 TEST_F(SendMailTest, LargeReportLogIsStreamed)
 {
+    // The peak memory of a process counts from its start, and earlier tests
+    // raise it: the mail is sent by a child process that runs this test alone.
+    if (!qEnvironmentVariableIsSet(StreamingChildVariable)) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(StreamingChildVariable, "1");
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SendMailTest.LargeReportLogIsStreamed"});
+        ASSERT_TRUE(child.waitForFinished(ChildTimeout)) << "the child process did not finish";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << "the child process failed (its output is above)";
+        return;
+    }
+
     // Several hundred megabytes: a mail built in memory would hold the log
     // more than once; streamed, the process stays far below one copy.
     constexpr qint64 LogSize = 300LL * 1024 * 1024;
