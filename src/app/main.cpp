@@ -1,8 +1,8 @@
 #include "app/ProgramOptions.h"
 #include "app/Startup.h"
+#include "ui/GuiApplication.h"
 #include "ui/MainWindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -26,6 +26,6 @@ int main(int argc, char* argv[])
         QCoreApplication application(argc, argv);
         return RunUnattendedOnConsole(options.classicArguments);
     }
-    QApplication application(argc, argv);
+    GuiApplication application(argc, argv);
     return RunWithWindow(options.classicArguments);
 }

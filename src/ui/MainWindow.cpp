@@ -1,138 +1,273 @@
 #include "ui/MainWindow.h"
 
 #include "app/Startup.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
+#include "robocopy/RobocopyHelp.h"
+#include "robocopy/ScriptExport.h"
 #include "run/Job.h"
 #include "support/AppState.h"
 #include "support/Dialogs.h"
+#include "support/FileHelpers.h"
+#include "support/PathHelpers.h"
+#include "support/TextCompare.h"
+#include "ui/GuiApplication.h"
 #include "ui/LogView.h"
+#include "ui/SettingsBinding.h"
+#include "ui/WindowLook.h"
+#include "ui_MainWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QPalette>
-#include <QPushButton>
-#include <QProgressBar>
 #include <QScreen>
-#include <QSettings>
-#include <QStatusBar>
-#include <QTabWidget>
-#include <QToolBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
-LogView* makeLogView(const QString& objectName)
+
+const QString ProjectFilter = QStringLiteral("Einstellungen (*.prj);;");
+const QString LogFileFilter = QStringLiteral("Log-Dateien (*.log);;");
+const QString ScriptFilter = QStringLiteral("Shell-Skripte (*.sh);;");
+// The copy tool is "robocopy.exe" on Windows and "robocopy" elsewhere.
+#ifdef Q_OS_WIN
+const QString RobocopyFilter = QStringLiteral("RoboCopy.exe (robocopy.exe);;");
+#else
+const QString RobocopyFilter = QStringLiteral("RoboCopy.exe (robocopy.exe robocopy);;");
+#endif
+
+// A task bar group opens and closes with a click on its header.
+void makeCollapsible(QToolButton* header, QWidget* items)
 {
-    auto* view = new LogView;
-    view->setObjectName(objectName);
-    view->setFont(QFont(QStringLiteral("Courier New")));
-    return view;
+    QObject::connect(header, &QToolButton::toggled, items, [header, items](bool open) {
+        items->setVisible(open);
+        header->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    });
 }
+
+// Captions hold Windows line breaks; a label breaks at "\n".
+QString labelText(QString caption)
+{
+    return caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+FileRequest saveRequest(const QString& filter, const QString& suffix)
+{
+    FileRequest request;
+    request.kind = FileRequest::SaveFile;
+    request.directory = ProgramDirectory();
+    request.filter = filter + AllFilesFilter();
+    request.defaultSuffix = suffix;
+    request.confirmOverwrite = true;
+    return request;
+}
+
+} // namespace
 
 MainWindow::MainWindow()
-    : m_tabs(new QTabWidget), m_parameterDisplay(new QLineEdit), m_robocopyPathLabel(new QLabel),
-      m_outputView(makeLogView(QStringLiteral("memoLog"))),
-      m_runLogView(makeLogView(QStringLiteral("memoRunlog"))), m_progressBar(new QProgressBar)
+    : m_ui(std::make_unique<Ui::MainWindow>()), m_placement(this), m_chooseFile(DialogFileChooser(this))
 {
-    setObjectName(QStringLiteral("frmMain"));
-    resize(935, 650);
-
-    auto* settingsPage = new QWidget;
-    auto* form = new QFormLayout(settingsPage);
-    m_robocopyPathLabel->setObjectName(QStringLiteral("lbRobocopyPath"));
-    m_parameterDisplay->setObjectName(QStringLiteral("edRobocopyParamsDynamic"));
-    m_parameterDisplay->setReadOnly(true);
-    QPalette tooltipColours = m_parameterDisplay->palette();
+    m_ui->setupUi(this);
+    ApplyWindowLook(this, m_ui->taskBar);
+    ApplyTabGradient(m_ui->PageControlMain);
+    ApplyTabGradient(m_ui->PageControlRobocopy);
+    m_ui->cmdMoveUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_ui->cmdMoveDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_ui->cmdOpenLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    m_ui->cmdOpenRunLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    m_ui->Image1->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    QPalette tooltipColours = m_ui->edRobocopyParamsDynamic->palette();
     tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
-    m_parameterDisplay->setPalette(tooltipColours);
-    form->addRow(m_robocopyPathLabel);
-    form->addRow(QStringLiteral("Gewählte \nRobocopy-Parameter"), m_parameterDisplay);
-    m_tabs->addTab(settingsPage, QStringLiteral("Robocopy-Einstellungen"));
+    m_ui->edRobocopyParamsDynamic->setPalette(tooltipColours);
 
-    auto* logPage = new QWidget;
-    auto* logLayout = new QVBoxLayout(logPage);
-    logLayout->addWidget(m_outputView);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    logLayout->addWidget(m_progressBar);
-    auto* stopButton = new QPushButton(QStringLiteral("Kopiervorgang abbrechen"));
-    stopButton->setObjectName(QStringLiteral("Image1"));
-    connect(stopButton, &QPushButton::clicked, this, [] { RequestStop(); });
-    logLayout->addWidget(stopButton);
-    m_tabs->addTab(logPage, QStringLiteral("Report-Log"));
-    m_tabs->addTab(m_runLogView, QStringLiteral("\"Run\"-Log"));
-    setCentralWidget(m_tabs);
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    m_binding = new SettingsBinding(*m_ui, projectModel(), this);
+    connectTaskBar();
+    connectFileFields();
+    connectLogControls();
+    showProjectModel();
+}
 
-    QToolBar* projectBar = addToolBar(QStringLiteral("Projekt"));
-    projectBar->addAction(QStringLiteral("&Kopiervorgang starten"), this, [] { RunJob(); })
-        ->setObjectName(QStringLiteral("barItemStartCopy"));
+MainWindow::~MainWindow() = default;
 
+void MainWindow::setFileChooser(FileChooser chooser)
+{
+    m_chooseFile = std::move(chooser);
+}
+
+void MainWindow::connectTaskBar()
+{
+    makeCollapsible(m_ui->barGroupProject, m_ui->barGroupProjectItems);
+    makeCollapsible(m_ui->barGroupInfo, m_ui->barGroupInfoItems);
+    connect(m_ui->barItemLoadSettings, &QPushButton::clicked, this, &MainWindow::barItemLoadSettingsClick);
+    connect(m_ui->barItemSaveSettings, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsClick);
+    connect(m_ui->barItemSaveCMD, &QPushButton::clicked, this, [this] { saveScript(SaveRobocopyBatch); });
+    connect(m_ui->barItemSaveAsTralvisyncBatch, &QPushButton::clicked, this, [this] { saveScript(SaveSelfBatch); });
+    connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [] { RunJob(); });
+}
+
+void MainWindow::connectFileFields()
+{
+    connect(m_ui->cmdBrowseRobocopyPath, &QToolButton::clicked, this,
+            [this] { browseFile(m_ui->edRobocopyPath, RobocopyFilter + AllFilesFilter()); });
+    connect(m_ui->cmdBrowseLogFilename, &QToolButton::clicked, this,
+            [this] { browseFile(m_ui->edLogFilename, LogFileFilter + AllFilesFilter()); });
+    connect(m_ui->cmdBrowseOverAllLogFilename, &QToolButton::clicked, this,
+            [this] { browseFile(m_ui->edOverAllLogFilename, LogFileFilter + AllFilesFilter()); });
+    connect(m_ui->cmdBrowseSrc, &QToolButton::clicked, this, [this] { browseDirectory(m_ui->edSrc); });
+    connect(m_ui->cmdBrowseDest, &QToolButton::clicked, this, [this] { browseDirectory(m_ui->edDest); });
+    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
+}
+
+void MainWindow::connectLogControls()
+{
+    connect(m_ui->cmdOpenLog, &QToolButton::clicked, this, [this] { openLogFile(m_ui->edLogFilename->text()); });
+    connect(m_ui->cmdOpenRunLog, &QToolButton::clicked, this,
+            [this] { openLogFile(m_ui->edOverAllLogFilename->text()); });
+    // TabSheetRunlogShow: the RunLog tab shows the file as it is now.
+    connect(m_ui->PageControlMain, &QTabWidget::currentChanged, this, [this] {
+        if (m_ui->PageControlMain->currentWidget() == m_ui->TabSheetRunlog)
+            ShowRunLogFile(m_ui->edOverAllLogFilename->text());
+    });
+    connect(m_ui->Image1, &QToolButton::clicked, this, [] { RequestStop(); });
+}
+
+// The parameter display, the caption and the version label follow the model.
+void MainWindow::showProjectModel()
+{
     ProjectModel& model = projectModel();
-    connect(&model, &ProjectModel::parameterDisplayChanged, m_parameterDisplay, &QLineEdit::setText);
+    connect(&model, &ProjectModel::parameterDisplayChanged, m_ui->edRobocopyParamsDynamic, &QLineEdit::setText);
     connect(&model, &ProjectModel::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&model, &ProjectModel::robocopyPathLabelChanged, m_robocopyPathLabel, &QLabel::setText);
+    connect(&model, &ProjectModel::robocopyPathLabelChanged, this,
+            [this](const QString& text) { m_ui->lbRobocopyPath->setText(labelText(text)); });
+    m_ui->edRobocopyParamsDynamic->setText(model.parameterDisplay());
+    if (!model.robocopyPathLabel().isEmpty())
+        m_ui->lbRobocopyPath->setText(labelText(model.robocopyPathLabel()));
     setWindowTitle(model.windowCaption());
+}
+
+// No question about unsaved changes first; a typed name of a missing file
+// loads the defaults under that name.
+void MainWindow::barItemLoadSettingsClick()
+{
+    FileRequest request;
+    request.kind = FileRequest::OpenFile;
+    request.directory = ProgramDirectory();
+    request.filter = ProjectFilter + AllFilesFilter();
+    const QString fileName = m_chooseFile(request);
+    if (!fileName.isEmpty())
+        LoadProject(fileName);
+}
+
+void MainWindow::barItemSaveSettingsClick()
+{
+    const QString fileName = m_chooseFile(saveRequest(ProjectFilter, QStringLiteral("prj")));
+    if (!fileName.isEmpty() && !SaveProject(fileName))
+        ShowGeneralError(QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
+}
+
+// Both script exports share the save dialog. Without a project file the
+// self-invoking script has told the user already.
+void MainWindow::saveScript(bool (*save)(const QString&))
+{
+    const QString fileName = m_chooseFile(saveRequest(ScriptFilter, QStringLiteral("sh")));
+    if (fileName.isEmpty() || save(fileName))
+        return;
+    if (save == SaveRobocopyBatch || !TrimText(appState().ProjectFile).isEmpty())
+        ShowGeneralError(QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben.").arg(fileName));
+}
+
+// The dialog starts in the directory of the field's current file.
+void MainWindow::browseFile(QLineEdit* field, const QString& filter)
+{
+    FileRequest request;
+    request.kind = FileRequest::OpenFile;
+    request.filter = filter;
+    if (!field->text().isEmpty())
+        request.directory = QFileInfo(field->text()).path();
+    const QString fileName = m_chooseFile(request);
+    if (!fileName.isEmpty())
+        field->setText(QDir::toNativeSeparators(fileName));
+}
+
+void MainWindow::browseDirectory(QLineEdit* field)
+{
+    FileRequest request;
+    request.kind = FileRequest::Directory;
+    request.directory = field->text();
+    const QString directory = m_chooseFile(request);
+    if (!directory.isEmpty())
+        field->setText(QDir::toNativeSeparators(directory));
+}
+
+void MainWindow::SpeedButton1Click()
+{
+    const QString failure = OpenRobocopyDocumentation(projectModel().settings().RobocopyPath);
+    if (!failure.isEmpty())
+        ShowNotice(failure);
+}
+
+// An empty field or a missing file does nothing, without a message.
+void MainWindow::openLogFile(const QString& fieldText)
+{
+    const QString fileName = TrimText(fieldText);
+    if (!fileName.isEmpty() && IsExistingFile(fileName))
+        ShellOpen(fileName);
 }
 
 void MainWindow::appendOutputLine(const QString& line)
 {
-    m_outputView->appendLine(line);
+    m_ui->memoLog->appendLine(line);
 }
 
 void MainWindow::appendOutputUtf8(QByteArrayView line)
 {
-    m_outputView->appendUtf8Line(line);
+    m_ui->memoLog->appendUtf8Line(line);
 }
 
 void MainWindow::clearOutput()
 {
-    m_outputView->clearLines();
+    m_ui->memoLog->clearLines();
 }
 
 qsizetype MainWindow::outputLineCount() const
 {
-    return m_outputView->lineCount();
+    return m_ui->memoLog->lineCount();
 }
 
 QString MainWindow::outputLine(qsizetype index) const
 {
-    return m_outputView->line(index);
+    return m_ui->memoLog->line(index);
 }
 
 void MainWindow::copyOutputLineUtf8(qsizetype index, QByteArray& target) const
 {
-    m_outputView->copyLineUtf8(index, target);
+    m_ui->memoLog->copyLineUtf8(index, target);
 }
 
 bool MainWindow::writeOutputLines(QIODevice& target) const
 {
-    return m_outputView->writeLines(target);
+    return m_ui->memoLog->writeLines(target);
 }
 
 void MainWindow::setStatusText(const QString& text)
 {
-    statusBar()->showMessage(text);
+    m_ui->StatusBar1->showMessage(text);
 }
 
 void MainWindow::setProgress(int position)
 {
-    m_progressBar->setValue(position);
+    m_ui->ProgressBar1->setValue(position);
 }
 
 void MainWindow::setProgressMaximum(int maximum)
 {
-    m_progressBar->setMaximum(maximum);
+    m_ui->ProgressBar1->setMaximum(maximum);
 }
 
 void MainWindow::hideProgress()
 {
-    m_progressBar->hide();
+    m_ui->ProgressBar1->hide();
 }
 
 void MainWindow::processEvents()
@@ -152,7 +287,8 @@ int MainWindow::askQuestion(const QString& text, const QString& caption, int but
     QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
     if (buttons == MB_YESNOCANCEL)
         choice |= QMessageBox::Cancel;
-    switch (QMessageBox::question(this, caption, text, choice)) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, choice, this);
+    switch (box.exec()) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
     default: return IDCANCEL;
@@ -166,12 +302,12 @@ bool MainWindow::openExternally(const QString& target)
 
 void MainWindow::showReportLogTab()
 {
-    m_tabs->setCurrentIndex(1);
+    m_ui->PageControlMain->setCurrentWidget(m_ui->TabSheetLog);
 }
 
 void MainWindow::showRunLog(const QString& content)
 {
-    m_runLogView->setContent(content);
+    m_ui->memoRunlog->setContent(content);
 }
 
 void MainWindow::bringToFront()
@@ -185,10 +321,42 @@ void MainWindow::closeWindow()
     close();
 }
 
+void MainWindow::resetWindowPlacement()
+{
+    m_placement.reset();
+    m_placementRestored = true;
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placementRestored) {
+        m_placementRestored = true;
+        m_placement.restore();
+    }
+    FormShow();
+}
+
+// The window lies wholly on the screen it is on.
+void MainWindow::FormShow()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QRect frame = frameGeometry();
+    const QScreen* onScreen = QGuiApplication::screenAt(frame.center());
+    if (!onScreen)
+        onScreen = screen();
+    if (!onScreen)
+        return;
+    const QRect placed = KeepOnScreen(frame, onScreen->availableGeometry());
+    if (placed != frame)
+        move(pos() + (placed.topLeft() - frame.topLeft()));
+}
+
 // Closing during a copy requests the stop (and adds 16); unattended nothing
 // is asked. An interactive close also guards unsaved changes, even after the
 // stop question was answered "No".
-bool MainWindow::mayClose()
+bool MainWindow::FormCloseQuery()
 {
     const bool running = appState().Running;
     const bool stopAllowed = RequestCloseDuringRun();
@@ -204,18 +372,12 @@ bool MainWindow::mayClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (mayClose())
-        event->accept();
-    else
+    if (!FormCloseQuery()) {
         event->ignore();
-}
-
-void MainWindow::resetWindowPlacement()
-{
-    QSettings(QStringLiteral("Sorbellin-Software"), QStringLiteral("Tralvisync")).remove(QStringLiteral("frmMain"));
-    resize(935, 650);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        return;
+    }
+    m_placement.save();
+    event->accept();
 }
 
 int RunWithWindow(const QStringList& classicArguments)

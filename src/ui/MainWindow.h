@@ -1,21 +1,26 @@
 #pragma once
 
 #include "support/FrontEnd.h"
+#include "ui/FileChooser.h"
+#include "ui/WindowPlacement.h"
 
 #include <QMainWindow>
 
-class LogView;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QTabWidget;
+#include <memory>
 
-// The program's working window. It shows the project as the model holds it
-// and is the front end of the jobs it starts.
+class SettingsBinding;
+namespace Ui {
+class MainWindow;
+}
+
+// The program's working window: it edits the project through the model,
+// offers the project actions in the task bar on the left, shows the output of
+// a run and the RunLog, and is the front end of the jobs it starts.
 class MainWindow : public QMainWindow, public FrontEnd {
     Q_OBJECT
 public:
     MainWindow();
+    ~MainWindow() override;
 
     // FrontEnd
     void appendOutputLine(const QString& line) override;
@@ -38,20 +43,37 @@ public:
     void bringToFront() override;
     void closeWindow() override;
 
+    // "/RESETFORM": forgets the stored placement; the first showing then
+    // restores nothing.
     void resetWindowPlacement();
+    // The file dialogs; tests answer them without a dialog.
+    void setFileChooser(FileChooser chooser);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool mayClose();
+    void connectTaskBar();
+    void connectFileFields();
+    void connectLogControls();
+    void showProjectModel();
 
-    QTabWidget* m_tabs;
-    QLineEdit* m_parameterDisplay;
-    QLabel* m_robocopyPathLabel;
-    LogView* m_outputView;
-    LogView* m_runLogView;
-    QProgressBar* m_progressBar;
+    void barItemLoadSettingsClick();
+    void barItemSaveSettingsClick();
+    void saveScript(bool (*save)(const QString&));
+    void browseFile(class QLineEdit* field, const QString& filter);
+    void browseDirectory(class QLineEdit* field);
+    void SpeedButton1Click();
+    void openLogFile(const QString& fieldText);
+    void FormShow();
+    bool FormCloseQuery();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    SettingsBinding* m_binding;
+    WindowPlacement m_placement;
+    bool m_placementRestored = false;
+    FileChooser m_chooseFile;
 };
 
 // The interactive (or unattended with display) run; returns the exit code.

@@ -3,13 +3,15 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 #include "support/AppState.h"
+#include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 #include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 TEST(MainWindow, ShowsCaptionAndTheSwitchStringOfTheProject)
@@ -42,7 +44,7 @@ TEST(MainWindow, IsTheFrontEndOfTheOutputView)
     EXPECT_EQ(ui.outputLine(0), QStringLiteral("  Neue Datei  12  a.txt"));
     auto* memo = window.findChild<LogView*>(QStringLiteral("memoLog"));
     ASSERT_NE(memo, nullptr);
-    ASSERT_EQ(memo->lineCount(), 2);
+    EXPECT_EQ(memo->lineCount(), 2);
     EXPECT_EQ(memo->line(1), QStringLiteral("Zeile 2"));
     ui.clearOutput();
     EXPECT_EQ(ui.outputLineCount(), 0);
@@ -111,7 +113,10 @@ TEST_F(ClosingTest, DuringAnUnattendedRunTheStopIsRequestedWithoutQuestions)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // The window placement store of the tests is their own.
+    QTemporaryDir settingsDirectory;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDirectory.path());
+    GuiApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

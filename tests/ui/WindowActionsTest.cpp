@@ -1,0 +1,213 @@
+#include "WindowFixture.h"
+#include "project/ProjectModel.h"
+#include "support/PathHelpers.h"
+#include "ui/GuiApplication.h"
+#include "ui/LogView.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+// Answers every file dialog with `answer` and keeps the requests.
+class ActionsTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window.setFileChooser([this](const FileRequest& request) {
+            requests.append(request);
+            return answer;
+        });
+    }
+    void click(const char* name) { control<QAbstractButton>(QString::fromLatin1(name))->click(); }
+
+    QList<FileRequest> requests;
+    QString answer;
+    QTemporaryDir dir;
+};
+
+TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
+{
+    control<QLineEdit>(QStringLiteral("edSrc"))->setText(QStringLiteral("/daten"));
+    answer = dir.filePath(QStringLiteral("nacht.prj"));
+    click("barItemSaveSettings");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].kind, FileRequest::SaveFile);
+    EXPECT_EQ(requests[0].directory, ProgramDirectory());
+    EXPECT_EQ(requests[0].filter, QStringLiteral("Einstellungen (*.prj);;Alle Dateien (*)"));
+    EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("prj"));
+    EXPECT_TRUE(requests[0].confirmOverwrite);
+    EXPECT_TRUE(QFile::exists(answer));
+    EXPECT_FALSE(appState().Modified);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tralvisync - ") + answer);
+
+    control<QLineEdit>(QStringLiteral("edSrc"))->setText(QStringLiteral("/anders"));
+    click("barItemLoadSettings");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].kind, FileRequest::OpenFile);
+    EXPECT_EQ(requests[1].directory, ProgramDirectory());
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSrc"))->text(), QStringLiteral("/daten"));
+    EXPECT_FALSE(appState().Modified);
+    EXPECT_TRUE(recorder.questions.isEmpty()); // loading asks nothing about unsaved changes
+}
+
+TEST_F(ActionsTest, CancelledDialogsDoNothing)
+{
+    for (const char* item : {"barItemLoadSettings", "barItemSaveSettings", "barItemSaveCMD",
+                             "barItemSaveAsTralvisyncBatch", "cmdBrowseRobocopyPath", "cmdBrowseSrc"})
+        click(item);
+    EXPECT_EQ(requests.size(), 6);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tralvisync - "));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_FALSE(appState().Modified);
+}
+
+TEST_F(ActionsTest, TheScriptExportsShareTheSaveDialog)
+{
+    answer = dir.filePath(QStringLiteral("kopie.sh"));
+    click("barItemSaveCMD");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].filter, QStringLiteral("Shell-Skripte (*.sh);;Alle Dateien (*)"));
+    EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("sh"));
+    EXPECT_TRUE(requests[0].confirmOverwrite);
+    EXPECT_TRUE(QFile::exists(answer));
+
+    // Without a project file the self-invoking script is refused.
+    answer = dir.filePath(QStringLiteral("auto.sh"));
+    click("barItemSaveAsTralvisyncBatch");
+    EXPECT_FALSE(QFile::exists(answer));
+    EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Speichern Sie zuerst die Einstellungen als Projektdatei.")});
+
+    // A script that cannot be written is reported.
+    answer = dir.filePath(QStringLiteral("fehlt/kopie.sh"));
+    click("barItemSaveCMD");
+    ASSERT_EQ(recorder.messages.size(), 2);
+    EXPECT_EQ(recorder.messages[1], QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben.").arg(answer));
+}
+
+TEST_F(ActionsTest, BrowseButtonsStartInTheFieldsDirectoryAndTakeTheFullPath)
+{
+    auto* path = control<QLineEdit>(QStringLiteral("edRobocopyPath"));
+    path->setText(QStringLiteral("/opt/werkzeug/robocopy"));
+    answer = dir.filePath(QStringLiteral("robocopy"));
+    click("cmdBrowseRobocopyPath");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].directory, QStringLiteral("/opt/werkzeug"));
+    EXPECT_EQ(requests[0].filter, QStringLiteral("RoboCopy.exe (robocopy.exe robocopy);;Alle Dateien (*)"));
+    EXPECT_EQ(path->text(), answer);
+    EXPECT_EQ(projectModel().settings().RobocopyPath, answer);
+
+    control<QLineEdit>(QStringLiteral("edOverAllLogFilename"))->clear();
+    answer = dir.filePath(QStringLiteral("run.log"));
+    click("cmdBrowseOverAllLogFilename");
+    EXPECT_TRUE(requests[1].directory.isEmpty());
+    EXPECT_EQ(requests[1].filter, QStringLiteral("Log-Dateien (*.log);;Alle Dateien (*)"));
+    EXPECT_EQ(projectModel().settings().RobocopyOverAllLogfile, answer);
+
+    answer = dir.path();
+    click("cmdBrowseDest");
+    EXPECT_EQ(requests[2].kind, FileRequest::Directory);
+    EXPECT_EQ(projectModel().settings().CopyDestination, dir.path());
+}
+
+TEST_F(ActionsTest, OpenButtonsOpenOnlyAnExistingLogFile)
+{
+    const QString existing = dir.filePath(QStringLiteral("report.log"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto* logField = control<QLineEdit>(QStringLiteral("edLogFilename"));
+    for (const QString& text : {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("fehlt.log"))}) {
+        logField->setText(text);
+        click("cmdOpenLog");
+    }
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    control<QLineEdit>(QStringLiteral("edOverAllLogFilename"))->setText(QStringLiteral("  ") + existing + QStringLiteral("\t"));
+    click("cmdOpenRunLog");
+    EXPECT_EQ(recorder.opened, QStringList{existing});
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(ActionsTest, TheRunLogTabShowsTheFileWhenItExists)
+{
+    setFrontEnd(&window); // the view itself shows the file
+    window.showRunLog(QStringLiteral("alt"));
+    auto* tabs = control<QTabWidget>(QStringLiteral("PageControlMain"));
+    auto* runLogTab = control<QWidget>(QStringLiteral("TabSheetRunlog"));
+    auto* view = control<LogView>(QStringLiteral("memoRunlog"));
+    control<QLineEdit>(QStringLiteral("edOverAllLogFilename"))->setText(dir.filePath(QStringLiteral("fehlt.log")));
+    tabs->setCurrentWidget(runLogTab);
+    EXPECT_EQ(view->line(0), QStringLiteral("alt")); // a missing file leaves the view as it was
+
+    tabs->setCurrentIndex(0);
+    const QString runLog = dir.filePath(QStringLiteral("run.log"));
+    QFile file(runLog);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Start\r\nEnde\r\n");
+    file.close();
+    control<QLineEdit>(QStringLiteral("edOverAllLogFilename"))->setText(runLog);
+    tabs->setCurrentWidget(runLogTab);
+    ASSERT_GE(view->lineCount(), 2);
+    EXPECT_EQ(view->line(0), QStringLiteral("Start"));
+    EXPECT_EQ(view->line(1), QStringLiteral("Ende"));
+}
+
+TEST_F(ActionsTest, TheDocumentationButtonTellsWhenTheFileIsMissing)
+{
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(dir.filePath(QStringLiteral("robocopy")));
+    click("SpeedButton1");
+    EXPECT_EQ(recorder.messages,
+              QStringList{QStringLiteral("Datei \"%1\" wurde nicht gefunden.").arg(dir.filePath(QStringLiteral("robocopy.doc")))});
+    QFile doc(dir.filePath(QStringLiteral("robocopy.doc")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    click("SpeedButton1");
+    EXPECT_EQ(recorder.opened, QStringList{doc.fileName()});
+}
+
+TEST_F(ActionsTest, TheStopImageAsksOnlyDuringARun)
+{
+    click("Image1");
+    EXPECT_TRUE(recorder.questions.isEmpty());
+    appState().Running = true;
+    recorder.answer = IDYES;
+    click("Image1");
+    EXPECT_EQ(recorder.questions, QStringList{QStringLiteral("Soll der aktuelle Vorgang wirklich abgebrochen werden?")});
+    EXPECT_TRUE(appState().CancelRequested);
+    EXPECT_EQ(appState().ExitStatus, 32);
+}
+
+TEST_F(WindowFixture, AnErrorThatEscapesAHandlerIsShownAndTheProgramGoesOn)
+{
+    ASSERT_NE(qobject_cast<GuiApplication*>(QCoreApplication::instance()), nullptr);
+    QPushButton failing(QStringLiteral("Fehler"));
+    QObject::connect(&failing, &QPushButton::clicked, [] { throw std::runtime_error("Datenträger voll"); });
+    failing.show();
+    QTest::mouseClick(&failing, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Datenträger voll")});
+    QTest::mouseClick(&failing, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages.size(), 2);
+}
+
+TEST_F(WindowFixture, TheTaskBarGroupsCollapse)
+{
+    auto* header = control<QToolButton>(QStringLiteral("barGroupProject"));
+    auto* start = control<QWidget>(QStringLiteral("barItemStartCopy"));
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_TRUE(control<QWidget>(QStringLiteral("barItemSaveAsTask"))->isHidden());
+    header->click();
+    EXPECT_FALSE(start->isVisible());
+    header->click();
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(control<QWidget>(QStringLiteral("taskBar"))->width(), 216);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "WindowFixture.h"
+#include "ui/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Sorbellin-Software"), QStringLiteral("Tralvisync"));
+}
+
+TEST(KeepOnScreen, MovesAWindowWhollyOntoItsScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const struct {
+        QRect frame;
+        QPoint placed;
+    } cases[] = {
+        {QRect(10, 20, 300, 200), QPoint(10, 20)},      // inside: stays
+        {QRect(900, 20, 300, 200), QPoint(700, 20)},    // out on the right: moves left
+        {QRect(10, 700, 300, 200), QPoint(10, 600)},    // out at the bottom: moves up
+        {QRect(-50, -30, 300, 200), QPoint(0, 0)},      // beyond left and top: to the edges
+        {QRect(100, 100, 1200, 900), QPoint(0, 0)},     // larger than the screen: top left corner
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepOnScreen(c.frame, screen).topLeft(), c.placed) << c.frame.x() << "," << c.frame.y();
+    EXPECT_EQ(KeepOnScreen(QRect(1100, 50, 300, 200), QRect(1000, 0, 1000, 800)).topLeft(), QPoint(1100, 50));
+}
+
+class PlacementTest : public testing::Test {
+protected:
+    void SetUp() override { store().remove(QStringLiteral("frmMain")); }
+    void TearDown() override { store().remove(QStringLiteral("frmMain")); }
+
+    static void storeValues(const QList<std::pair<QString, QVariant>>& values)
+    {
+        QSettings settings = store();
+        settings.beginGroup(QStringLiteral("frmMain"));
+        for (const auto& [key, value] : values)
+            settings.setValue(key, value);
+    }
+};
+
+TEST_F(PlacementTest, ClosingStoresAndTheNextWindowRestoresSizePositionAndFocus)
+{
+    {
+        MainWindow window;
+        window.show();
+        window.resize(700, 500);
+        window.move(20, 30);
+        window.findChild<QWidget*>(QStringLiteral("edSrc"))->setFocus();
+        ASSERT_TRUE(window.close());
+    }
+    QSettings settings = store();
+    settings.beginGroup(QStringLiteral("frmMain"));
+    EXPECT_EQ(settings.value(QStringLiteral("Width")).toInt(), 700);
+    EXPECT_EQ(settings.value(QStringLiteral("Height")).toInt(), 500);
+    EXPECT_EQ(settings.value(QStringLiteral("State")).toInt(), 0);
+
+    MainWindow next;
+    next.show();
+    EXPECT_EQ(next.size(), QSize(700, 500));
+    EXPECT_EQ(next.pos(), QPoint(20, 30));
+    EXPECT_EQ(next.focusWidget(), next.findChild<QWidget*>(QStringLiteral("edSrc")));
+}
+
+TEST_F(PlacementTest, BadStoredValuesFallBackToTheDefaults)
+{
+    storeValues({{QStringLiteral("Width"), QStringLiteral("breit")},
+                 {QStringLiteral("Height"), -5},
+                 {QStringLiteral("Left"), QStringLiteral("x")},
+                 {QStringLiteral("State"), QStringLiteral("Y")},
+                 {QStringLiteral("ActiveControl"), QStringLiteral("gibtEsNicht")}});
+    MainWindow window;
+    window.show();
+    EXPECT_EQ(window.size(), QSize(935, 650));
+    EXPECT_EQ(window.windowState(), Qt::WindowNoState);
+}
+
+TEST_F(PlacementTest, ResetFormErasesTheStoreAndStartsAtTheDefaultSize)
+{
+    storeValues({{QStringLiteral("Width"), 500}, {QStringLiteral("Height"), 400}, {QStringLiteral("State"), 2}});
+    MainWindow window;
+    window.resetWindowPlacement();
+    window.show();
+    EXPECT_EQ(window.size(), QSize(935, 650));
+    EXPECT_FALSE(window.isMaximized());
+    QSettings settings = store();
+    settings.beginGroup(QStringLiteral("frmMain"));
+    EXPECT_EQ(settings.value(QStringLiteral("Width")).toInt(), 935);
+    EXPECT_EQ(settings.value(QStringLiteral("State")).toInt(), 0);
+}
+
+TEST_F(PlacementTest, AWindowStoredOffTheScreenComesBackOntoIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    storeValues({{QStringLiteral("Width"), 400}, {QStringLiteral("Height"), 300},
+                 {QStringLiteral("Left"), screen.right() + 500}, {QStringLiteral("Top"), screen.top() - 100}});
+    MainWindow window;
+    window.show();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().x();
+}
+
+} // namespace
