@@ -1,5 +1,6 @@
 #include "app/ProgramOptions.h"
 
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
@@ -11,6 +12,7 @@
 #include "support/AppState.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
+#include "update/ConsoleCommands.h"
 
 #include <QFileInfo>
 
@@ -33,6 +35,28 @@ bool takeValue(const QStringList& arguments, qsizetype& i, QString& target, QStr
     }
     target = arguments[++i];
     return true;
+}
+
+// The time of day of "--at HH:MM".
+bool takeTime(const QStringList& arguments, qsizetype& i, QTime& target, QString& error)
+{
+    QString text;
+    if (i + 1 < arguments.size())
+        text = arguments[++i];
+    target = QTime::fromString(text, QStringLiteral("HH:mm"));
+    if (!target.isValid())
+        error = QStringLiteral("Die Option --at erwartet eine Uhrzeit wie 02:30.");
+    return target.isValid();
+}
+
+// The project file of the last "/P:" argument, absolute; empty when none.
+QString projectArgument(const QStringList& classicArguments)
+{
+    QString projectFile;
+    for (const QString& argument : classicArguments)
+        if (UpperAscii(argument).startsWith(QLatin1String("/P:")))
+            projectFile = QFileInfo(ResolveProjectArgument(TrimText(argument.mid(3)))).absoluteFilePath();
+    return projectFile;
 }
 
 int printCommands()
@@ -72,7 +96,8 @@ int exportScript(bool (*save)(const QString&), const QString& fileName)
 bool ProgramOptions::hasConsoleAction() const
 {
     return help || version || printCommand || !saveProject.isEmpty()
-           || !exportRobocopyScript.isEmpty() || !exportSelfScript.isEmpty();
+           || !exportRobocopyScript.isEmpty() || !exportSelfScript.isEmpty() || checkUpdate || createTask
+           || deleteTask;
 }
 
 ProgramOptions ParseProgramOptions(const QStringList& arguments)
@@ -94,6 +119,14 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments)
             takeValue(arguments, i, options.exportRobocopyScript, options.error);
         } else if (argument == QLatin1String("--export-self-script")) {
             takeValue(arguments, i, options.exportSelfScript, options.error);
+        } else if (argument == QLatin1String("--check-update")) {
+            options.checkUpdate = true;
+        } else if (argument == QLatin1String("--create-task")) {
+            options.createTask = true;
+        } else if (argument == QLatin1String("--delete-task")) {
+            options.deleteTask = true;
+        } else if (argument == QLatin1String("--at")) {
+            takeTime(arguments, i, options.taskTime, options.error);
         } else {
             options.error = QStringLiteral("Unbekannte Option \"%1\". Hilfe: tralvisync --help").arg(argument);
         }
@@ -118,6 +151,13 @@ int RunConsoleAction(const ProgramOptions& options)
         printLine(stdout, VersionLine());
         return 0;
     }
+    if (options.checkUpdate)
+        return CheckForUpdateOnConsole();
+    if (options.createTask)
+        return CreateTaskOnConsole(projectArgument(options.classicArguments),
+                                   options.taskTime.isValid() ? options.taskTime : QTime::currentTime());
+    if (options.deleteTask)
+        return DeleteTaskOnConsole(projectArgument(options.classicArguments));
     StartWithoutWindow(options.classicArguments);
     int status = 0;
     if (options.printCommand)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 // The options for scripts and operators ("--help", "--print-command", ...).
 // They never open a window; everything else on the command line is the
@@ -13,6 +14,10 @@ struct ProgramOptions {
     QString saveProject;
     QString exportRobocopyScript;
     QString exportSelfScript;
+    bool checkUpdate = false;
+    bool createTask = false;
+    bool deleteTask = false;
+    QTime taskTime; // "--at HH:MM"; invalid: the current time
     QStringList classicArguments;
     QString error; // not empty: the options could not be read
 

@@ -1,0 +1,179 @@
+#include "update/HttpGet.h"
+
+#include "support/AppState.h"
+#include "support/PathHelpers.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace {
+// The proxy the system is configured with, asked per request.
+class SystemProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+// The system's authorities plus those of TRALVISYNC_CA_FILE; false when that
+// file holds no certificate.
+bool tlsConfiguration(QSslConfiguration& configuration)
+{
+    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    const QString caFile = qEnvironmentVariable("TRALVISYNC_CA_FILE");
+    if (!caFile.isEmpty()) {
+        const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (extra.isEmpty())
+            return false;
+        authorities += extra;
+    }
+    configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setProtocol(QSsl::SecureProtocols);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setCaCertificates(authorities);
+    return true;
+}
+
+// Errors that stand for an HTTP status the server sent, as opposed to a
+// request that found no server or no complete answer.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+}
+
+HttpGet::HttpGet(const QUrl& url, const QString& userAgent, int timeoutMs)
+    : m_url(url), m_userAgent(userAgent), m_timeoutMs(timeoutMs)
+{
+    m_manager.setProxyFactory(new SystemProxyFactory);
+}
+
+void HttpGet::setTarget(QIODevice* target, qint64 maximumBytes)
+{
+    m_target = target;
+    m_maximumBytes = maximumBytes;
+}
+
+void HttpGet::allowUserInput()
+{
+    m_userInput = true;
+}
+
+void HttpGet::cancel()
+{
+    m_failed = true;
+    if (m_reply && !m_reply->isFinished())
+        m_reply->abort();
+}
+
+void HttpGet::takeStatus()
+{
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || m_headersEnough)
+        return;
+    m_status = status.toInt();
+    // A redirection is followed; its status is not the answer.
+    if (!m_target && (m_status < 300 || m_status > 399)) {
+        // The status is all that was asked for; the body is not fetched.
+        m_headersEnough = true;
+        m_reply->abort();
+    }
+}
+
+void HttpGet::takeBody()
+{
+    const QByteArray piece = m_reply->readAll();
+    m_written += piece.size();
+    if ((m_maximumBytes >= 0 && m_written > m_maximumBytes) || m_target->write(piece) != piece.size())
+        cancel();
+}
+
+bool HttpGet::run()
+{
+    const bool answered = exchange();
+    // Also when the request never started: a watcher waits for this.
+    Q_EMIT finished();
+    return answered;
+}
+
+bool HttpGet::exchange()
+{
+    QSslConfiguration tls;
+    if (m_url.scheme() != QLatin1String("https") || m_url.host().isEmpty() || !tlsConfiguration(tls))
+        return false;
+    QNetworkRequest request(m_url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A redirection may lead to another https address, never to plain http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setSslConfiguration(tls);
+
+    m_reply = m_manager.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        timedOut = true;
+        cancel();
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpGet::takeStatus);
+    if (m_target)
+        connect(m_reply, &QNetworkReply::readyRead, this, &HttpGet::takeBody);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64 total) {
+        if (m_userInput)
+            timer.start(m_timeoutMs);
+        Q_EMIT progress(received, total);
+    });
+    connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(m_timeoutMs);
+    if (!m_reply->isFinished())
+        loop.exec(m_userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    if (m_target && !m_failed && m_reply->bytesAvailable() > 0)
+        takeBody();
+    if (!m_headersEnough) {
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        m_status = status.isValid() ? status.toInt() : 0;
+    }
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const bool answered = m_headersEnough
+                          || (!m_failed && !timedOut && m_status > 0
+                              && (error == QNetworkReply::NoError || isStatusError(error)));
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    if (!answered)
+        m_status = 0;
+    return answered;
+}
+
+bool UrlAvailable(const QUrl& url, int timeoutMs)
+{
+    HttpGet request(url, appState().AppTitle, timeoutMs);
+    return request.run() && (request.status() == 200 || request.status() == 401);
+}
+
+bool DownloadToFile(const QUrl& url, const QString& fileName, int timeoutMs,
+                    const std::function<void(HttpGet&)>& watch)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    HttpGet request(url, QFileInfo(ProgramPath()).fileName(), timeoutMs);
+    request.setTarget(&file);
+    if (watch)
+        watch(request);
+    const bool received = request.run();
+    file.close();
+    return received && file.error() == QFileDevice::NoError;
+}

@@ -1,0 +1,138 @@
+#include "update/ScheduledTask.h"
+
+#include "project/ProjectModel.h"
+#include "robocopy/ScriptExport.h"
+#include "support/AppState.h"
+#include "support/Dialogs.h"
+#include "support/FrontEnd.h"
+#include "support/PathHelpers.h"
+#include "support/TextCompare.h"
+#include "update/Crontab.h"
+
+#include <QFileInfo>
+
+namespace {
+bool changeCrontab(const std::function<void(CronTable&)>& change, QString& error)
+{
+    QByteArray text;
+    if (!ReadCrontab(text, error))
+        return false;
+    CronTable table(text);
+    change(table);
+    return table.text() == text || WriteCrontab(table.text(), error);
+}
+
+bool holdsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+QString existingTaskQuestion(const QString& name)
+{
+    const QChar cr(13);
+    return QStringLiteral("Es existiert bereits ein Task mit dem Namen \"") + name
+           + QStringLiteral("\". Wollen Sie den bestehen Task bearbeiten?") + cr + cr
+           + QStringLiteral("Wählen Sie \"Ja\", um den bestehenden Task zu bearbeiten.") + cr
+           + QStringLiteral("Wählen Sie \"Nein\", um den bestehenden Task zu löschen und einen neuen Task mit dem Namen \"")
+           + name + QStringLiteral("\" anzulegen.") + cr
+           + QStringLiteral("Wählen Sie \"Abbrechen\" um den Vorgang abzubrechen.");
+}
+
+void showError(const QString& error)
+{
+    ShowMessageBox(error, appState().AppTitle);
+}
+
+// "Yes" to the question: the existing task's schedule, and nothing else.
+void editExistingTask(ScheduledTask task, const TaskEditor& edit)
+{
+    QString error;
+    if (edit(task) && !PutTask(task, error))
+        showError(error);
+}
+
+void addNewTask(const QString& projectFile, bool replacesTask, const TaskEditor& edit)
+{
+    std::optional<ScheduledTask> task = NewTask(ProgramPath(), projectFile, QTime::currentTime());
+    if (!task) {
+        showError(QStringLiteral("Der Name der Projektdatei enthält einen Zeilenumbruch; dafür kann kein Task angelegt werden."));
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Bitte vergessen Sie nicht im nachfolgenden Dialog den Benutzernamen zu überprüfen, "
+                                  "das Kennwort festzulegen und den Zeitplan einzustellen."),
+                   appState().AppTitle);
+    QString error;
+    QStringList removed;
+    if (edit(*task)) {
+        if (!PutTask(*task, error))
+            showError(error);
+    } else if (replacesTask && !DeleteTask(task->name, removed, error)) {
+        showError(error);
+    }
+}
+}
+
+QString TaskName(const QString& projectFile)
+{
+    return QStringLiteral("Tralvisync - ") + QFileInfo(projectFile).completeBaseName();
+}
+
+std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at)
+{
+    const QString project = QFileInfo(projectFile).absoluteFilePath();
+    if (holdsLineBreak(programPath) || holdsLineBreak(project))
+        return std::nullopt;
+    ScheduledTask task;
+    task.name = TaskName(project);
+    task.schedule = {at.hour(), at.minute(), AllDays};
+    // The arguments of the self script; every one quoted for the shell cron
+    // runs the line with.
+    const QString command = ShellQuote(programPath) + QStringLiteral(" /AUTO ") + ShellQuote(QStringLiteral("/P:") + project);
+    task.command = CronEscape(command) + QLatin1Char(' ') + TaskMarker(task.name);
+    return task;
+}
+
+bool FindTask(const QString& name, std::optional<ScheduledTask>& task, QString& error)
+{
+    QByteArray text;
+    if (!ReadCrontab(text, error))
+        return false;
+    task = CronTable(text).find(name);
+    return true;
+}
+
+bool PutTask(const ScheduledTask& task, QString& error)
+{
+    return changeCrontab([&](CronTable& table) { table.put(task); }, error);
+}
+
+bool DeleteTask(const QString& name, QStringList& removedLines, QString& error)
+{
+    return changeCrontab([&](CronTable& table) { removedLines = table.remove(name); }, error);
+}
+
+void CreateScheduledTask(const TaskEditor& edit)
+{
+    // A user's own crontab needs no administrator rights.
+    const QString projectFile = appState().ProjectFile;
+    if (TrimText(projectFile).isEmpty()) {
+        ShowMessageBox(QStringLiteral("Bitte speichern Sie zuerst die Einstellungen als Projekt ab."), appState().AppTitle);
+        return;
+    }
+    const QString name = TaskName(projectFile);
+    std::optional<ScheduledTask> existing;
+    QString error;
+    if (!FindTask(name, existing, error)) {
+        showError(error);
+        return;
+    }
+    if (existing) {
+        const int answer = AskMessageBox(existingTaskQuestion(name), appState().AppTitle, MB_YESNOCANCEL);
+        if (answer == IDYES)
+            editExistingTask(*existing, edit);
+        if (answer != IDNO)
+            return;
+    }
+    addNewTask(projectFile, existing.has_value(), edit);
+    projectModel().refreshParameterDisplay();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "update/CronTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+#include <optional>
+
+// The project as a job of the user's crontab: the program runs it unattended
+// (/AUTO /P:) at the chosen time. The crontab stands in for the Windows task
+// scheduler; a task is one line marked with its name.
+
+// "Tralvisync - " and the project file's name without directory and extension.
+QString TaskName(const QString& projectFile);
+
+// A new task for the project: the program with "/AUTO" and "/P:" and the
+// absolute project file, daily at the given time. None when the names hold a
+// line break, which no crontab line can carry.
+std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at);
+
+// The operations on the crontab; each reads it afresh and writes it only
+// when it changed. False with a German text in `error` when the crontab
+// could not be read or written.
+bool FindTask(const QString& name, std::optional<ScheduledTask>& task, QString& error);
+bool PutTask(const ScheduledTask& task, QString& error);
+bool DeleteTask(const QString& name, QStringList& removedLines, QString& error);
+
+// Edits a task's schedule (the window's dialog); true when the user confirms.
+using TaskEditor = std::function<bool(ScheduledTask& task)>;
+
+// Registers the current project as a task, asking the user: an existing task
+// of the name is edited, or replaced by a new one, whose schedule the user
+// then sets. Nothing is left of a new task the user cancels.
+void CreateScheduledTask(const TaskEditor& edit);

@@ -1,0 +1,154 @@
+#include "update/UpdateCheck.h"
+
+#include "project/IniProfile.h"
+#include "support/Dialogs.h"
+#include "support/FileHelpers.h"
+#include "support/FrontEnd.h"
+#include "support/PathHelpers.h"
+#include "update/HttpGet.h"
+#include "update/SignatureCheck.h"
+#include "update/VersionNumber.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+const QString section = QStringLiteral("UpdateInfos");
+
+bool isHttps(const QString& address)
+{
+    const QUrl url(address);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+UpdateInformation readInformation(const QString& fileName, const QString& internalName)
+{
+    UpdateInformation information;
+    information.NewVersion = IniReadString(fileName, section, QStringLiteral("NewVersion"), QString());
+    information.DownloadURL = IniReadString(fileName, section, QStringLiteral("DownloadURL"), QString());
+    information.ProgName = IniReadString(fileName, section, QStringLiteral("ProgName"), QString());
+    information.ForceCloseApp = IniReadBool(fileName, section, QStringLiteral("ForceCloseApp"), false);
+    if (information.ProgName.isEmpty())
+        information.ProgName = internalName;
+    return information;
+}
+
+// The raw signature, answered with status 200 and of the one right size.
+bool downloadSignature(const QUrl& url, int timeoutMs, QByteArray& signature)
+{
+    QBuffer buffer(&signature);
+    buffer.open(QIODevice::WriteOnly);
+    HttpGet request(url, QFileInfo(ProgramPath()).fileName(), timeoutMs);
+    request.setTarget(&buffer, SignatureSize);
+    return request.run() && request.status() == 200 && signature.size() == SignatureSize;
+}
+
+// A new file of that name, made by us: an older file of the name is removed
+// first, and a name that still exists (someone else's file, a link) is not
+// written through.
+bool createFreshFile(const QString& fileName)
+{
+    if (QFileInfo(fileName).isFile())
+        DeleteFileWithRetry(fileName);
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+// Steps of the download: the signature, the setup, the verification. On
+// failure no setup file is left.
+bool fetchVerifiedSetup(const UpdateSettings& settings, const UpdateInformation& information,
+                        const QString& setupFile, const UpdateHooks& hooks)
+{
+    QByteArray signature;
+    if (!downloadSignature(QUrl(information.DownloadURL + QStringLiteral(".sig")), settings.timeoutMs, signature))
+        return false;
+    if (!createFreshFile(setupFile))
+        return false;
+    const bool verified =
+        DownloadToFile(QUrl(information.DownloadURL), setupFile, settings.timeoutMs, hooks.watchDownload)
+        && VerifyFileSignature(setupFile, signature, settings.publicKey);
+    if (!verified)
+        QFile::remove(setupFile);
+    return verified;
+}
+
+void closeIfForced(const UpdateInformation& information, const UpdateHooks& hooks)
+{
+    if (information.ForceCloseApp && hooks.closeProgram)
+        hooks.closeProgram();
+}
+}
+
+QString SetupFileName(const QString& programName)
+{
+    QString name;
+    for (const QChar c : programName)
+        name += c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')
+                        || c == QLatin1Char(' ')
+                    ? c
+                    : QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("Setup");
+#ifdef Q_OS_WIN
+    name += QStringLiteral(".exe");
+#endif
+    return AddTrailingBackslash(GetTempDirectory()) + name;
+}
+
+UpdateFinding FindUpdate(const UpdateSettings& settings)
+{
+    UpdateFinding finding;
+    if (!UrlAvailable(settings.informationUrl, settings.timeoutMs))
+        return finding;
+    const QString informationFile = CreateTempFileName();
+    if (informationFile.isEmpty())
+        return finding;
+    if (DownloadToFile(settings.informationUrl, informationFile, settings.timeoutMs))
+        finding.information = readInformation(informationFile, settings.internalName);
+    DeleteFileWithRetry(informationFile);
+
+    const UpdateInformation& information = finding.information;
+    if (information.NewVersion.isEmpty() || !isHttps(information.DownloadURL))
+        finding.outcome = UpdateFinding::Unavailable;
+    else if (VersionToNumber(information.NewVersion) > VersionToNumber(settings.ownVersion))
+        finding.outcome = UpdateFinding::Newer;
+    else
+        finding.outcome = UpdateFinding::NotNewer;
+    return finding;
+}
+
+bool CheckForUpdate(const UpdateSettings& settings, const UpdateHooks& hooks)
+{
+    const UpdateFinding finding = FindUpdate(settings);
+    if (finding.outcome != UpdateFinding::Newer) {
+        ShowNotice(QStringLiteral("Sie haben die aktuellste Version installiert."));
+        return false;
+    }
+    const UpdateInformation& information = finding.information;
+    const QString setupFile = SetupFileName(information.ProgName);
+    const QString question =
+        QStringLiteral("Es liegt ein Update der Version ") + information.NewVersion + QStringLiteral(" für ")
+        + information.ProgName
+        + QStringLiteral(" vor. Sie können nun das Update downloaden und installieren. Hierzu muss das "
+                         "Hauptprogramm geschlossen werden. Speichern Sie ggf. vorher Ihre Daten. Wollen Sie "
+                         "das Update nun downloaden und installieren?");
+    if (AskMessageBox(question, QStringLiteral("Update verfügbar"), MB_YESNO) != IDYES)
+        return true;
+
+    if (fetchVerifiedSetup(settings, information, setupFile, hooks)) {
+        // The desktop opens the file with the program registered for its
+        // kind; it stays in place, since the opener reads it after we return.
+        ShellOpen(setupFile);
+        closeIfForced(information, hooks);
+        return true;
+    }
+    if (AskMessageBox(QStringLiteral("Fehler beim Download der Setupdatei. Wollen Sie die Datei manuell downloaden?"),
+                      QStringLiteral("Downloadfehler"), MB_YESNO)
+        == IDYES) {
+        ShellOpen(information.DownloadURL);
+        closeIfForced(information, hooks);
+    }
+    return true;
+}

@@ -1,0 +1,277 @@
+#include "UpdateTestPeers.h"
+
+#include "RecordingFrontEnd.h"
+#include "support/AppState.h"
+#include "update/HttpGet.h"
+#include "update/UpdateCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString current = QStringLiteral("Sie haben die aktuellste Version installiert.");
+const QString downloadError = QStringLiteral("Fehler beim Download der Setupdatei. Wollen Sie die Datei manuell downloaden?");
+const QByteArray setupBody = QByteArrayLiteral("#!/bin/sh\necho 'Tralvisync 1.1'\n");
+
+// Yes to the offer, No to every question after it.
+struct YesThenNo : RecordingFrontEnd {
+    int askQuestion(const QString& text, const QString& caption, int buttons) override
+    {
+        RecordingFrontEnd::askQuestion(text, caption, buttons);
+        return questions.size() == 1 ? IDYES : IDNO;
+    }
+};
+
+// A server, a private temporary directory (where the information file and
+// the setup go), the test's own signing key and a recording front end.
+class UpdateCheckTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(server.started());
+        ASSERT_TRUE(temp.isValid());
+        settings.informationUrl = QUrl(server.url("/files/tralvisync.update"));
+        settings.publicKey = ReadFile(TestKeys().publicKey);
+        settings.timeoutMs = 5000;
+        settings.ownVersion = QStringLiteral("1.0.16.0");
+        settings.internalName = QStringLiteral("Tralvisync");
+        hooks.closeProgram = [this] { ++closed; };
+    }
+
+    void offer(const QString& version, const QString& downloadUrl, const QString& more = QString())
+    {
+        server.route("/files/tralvisync.update", 200,
+                     QStringLiteral("[UpdateInfos]\r\nNewVersion=%1\r\nDownloadURL=%2\r\n%3")
+                         .arg(version, downloadUrl, more)
+                         .toUtf8());
+    }
+
+    // The setup and its signature under /setup.
+    void publishSetup(const QByteArray& signature)
+    {
+        server.route("/setup", 200, setupBody);
+        server.route("/setup.sig", 200, signature);
+    }
+
+    QByteArray goodSignature()
+    {
+        const QString file = temp.filePath("signed-setup");
+        WriteFile(file, setupBody);
+        const QByteArray signature = SignFile(file, TestKeys().signingKey);
+        QFile::remove(file);
+        QFile::remove(file + ".signature");
+        return signature;
+    }
+
+    QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QString setupFile() const { return temp.filePath("Tralvisync"); }
+
+    UpdateServer server;
+    QTemporaryDir temp;
+    ScopedVariable tempVariable{"TEMP", temp.path().toLocal8Bit()};
+    ScopedVariable caFile{"TRALVISYNC_CA_FILE", TestKeys().certificate.toLocal8Bit()};
+    RecordingFrontEnd frontEnd;
+    ScopedFrontEnd scoped{frontEnd};
+    UpdateSettings settings;
+    UpdateHooks hooks;
+    int closed = 0;
+};
+
+TEST_F(UpdateCheckTest, OnlyTheStatuses200And401CountAsAvailable)
+{
+    const struct {
+        int status;
+        bool available;
+    } cases[] = {{200, true}, {401, true}, {404, false}, {500, false}, {302, false}};
+    for (const auto& c : cases) {
+        server.route("/probe", c.status);
+        EXPECT_EQ(UrlAvailable(QUrl(server.url("/probe")), settings.timeoutMs), c.available) << c.status;
+    }
+}
+
+TEST_F(UpdateCheckTest, AnUnreachableOrUnreadableInformationShowsOnlyTheCurrentMessage)
+{
+    const struct {
+        int status;
+        QByteArray body;
+    } cases[] = {{404, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=https://127.0.0.1/x\n"},
+                 {500, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=https://127.0.0.1/x\n"},
+                 {401, "Anmeldung erforderlich"},
+                 {200, "[UpdateInfos]\nDownloadURL=https://127.0.0.1/x\n"},
+                 {200, "[UpdateInfos]\nNewVersion=9.0\n"},
+                 {200, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=http://127.0.0.1/x\n"}};
+    for (const auto& c : cases) {
+        frontEnd.messages.clear();
+        server.route("/files/tralvisync.update", c.status, c.body);
+        EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable) << c.status << c.body.constData();
+        EXPECT_FALSE(CheckForUpdate(settings, hooks));
+        EXPECT_EQ(frontEnd.messages, QStringList{current});
+        EXPECT_TRUE(frontEnd.questions.isEmpty());
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    }
+}
+
+TEST_F(UpdateCheckTest, A401WithInformationCountsAsAnAnswer)
+{
+    server.route("/files/tralvisync.update", 401, "[UpdateInfos]\nNewVersion=1.1\nDownloadURL=https://127.0.0.1/x\n");
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Newer);
+}
+
+TEST_F(UpdateCheckTest, ComparesTheOfferedVersionWithTheOwn)
+{
+    const struct {
+        const char* offered;
+        const char* own;
+        UpdateFinding::Outcome outcome;
+    } cases[] = {{"1.1", "1.0.16.0", UpdateFinding::Newer},
+                 {"1.0.17.0", "1.0.16.0", UpdateFinding::Newer},
+                 {"1.0.16", "1.0.16.0", UpdateFinding::NotNewer},
+                 {"1.0.16.0", "1.0.16.0", UpdateFinding::NotNewer},
+                 {"1.0.9.0", "1.0.16.0", UpdateFinding::NotNewer}};
+    for (const auto& c : cases) {
+        offer(c.offered, server.url("/setup"));
+        settings.ownVersion = c.own;
+        const UpdateFinding finding = FindUpdate(settings);
+        EXPECT_EQ(finding.outcome, c.outcome) << c.offered << " vs " << c.own;
+        EXPECT_EQ(finding.information.NewVersion, c.offered);
+        EXPECT_TRUE(tempFiles().isEmpty());
+    }
+}
+
+TEST_F(UpdateCheckTest, ANewerVersionIsOfferedWithItsVersionAndProgramName)
+{
+    offer("1.0.17.0", server.url("/setup"), "ProgName=Tralvisync Pro\r\n");
+    frontEnd.answer = IDNO;
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    ASSERT_EQ(frontEnd.questions.size(), 1);
+    EXPECT_EQ(frontEnd.questions[0],
+              "Es liegt ein Update der Version 1.0.17.0 für Tralvisync Pro vor. Sie können nun das Update downloaden "
+              "und installieren. Hierzu muss das Hauptprogramm geschlossen werden. Speichern Sie ggf. vorher Ihre "
+              "Daten. Wollen Sie das Update nun downloaden und installieren?");
+    // "No": nothing fetched, nothing shown, nothing left.
+    EXPECT_TRUE(frontEnd.messages.isEmpty());
+    EXPECT_TRUE(frontEnd.opened.isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty());
+    for (const QString& request : server.requests())
+        EXPECT_TRUE(request.startsWith("/files/tralvisync.update ")) << request.toStdString();
+}
+
+TEST_F(UpdateCheckTest, AVerifiedSetupIsHandedToTheDesktopAndForceCloseEndsTheProgram)
+{
+    offer("1.1", server.url("/setup"), "ForceCloseApp=1\r\n");
+    publishSetup(goodSignature());
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(frontEnd.opened, QStringList{setupFile()});
+    EXPECT_EQ(ReadFile(setupFile()), setupBody);
+    // Never made executable by us: the desktop decides what opens it.
+    EXPECT_FALSE(QFileInfo(setupFile()).isExecutable());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(tempFiles(), QStringList{"Tralvisync"});
+    // The information asked for by the title, the files by the program name.
+    const QStringList requests = server.requests();
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_EQ(requests[0], "/files/tralvisync.update " + appState().AppTitle);
+    EXPECT_EQ(requests[3], "/setup " + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+TEST_F(UpdateCheckTest, ASetupThatFailsTheVerificationIsDeletedAndNeverOpened)
+{
+    QByteArray forged = goodSignature();
+    forged[0] = char(forged[0] ^ 1);
+    const struct {
+        const char* what;
+        int signatureStatus;
+        QByteArray signature;
+        QByteArray publicKey;
+    } cases[] = {{"bad signature", 200, forged, settings.publicKey},
+                 {"no signature", 404, QByteArray(), settings.publicKey},
+                 {"signature of the wrong size", 200, goodSignature() + "x", settings.publicKey},
+                 {"no key", 200, goodSignature(), QByteArray()},
+                 {"another key", 200, goodSignature(), BuiltInUpdateKey()}};
+    for (const auto& c : cases) {
+        frontEnd.questions.clear();
+        frontEnd.opened.clear();
+        offer("1.1", server.url("/setup"), "ForceCloseApp=1\r\n");
+        publishSetup(c.signature);
+        server.route("/setup.sig", c.signatureStatus, c.signature);
+        settings.publicKey = c.publicKey;
+        frontEnd.answer = IDYES;
+        EXPECT_TRUE(CheckForUpdate(settings, hooks)) << c.what;
+        ASSERT_EQ(frontEnd.questions.size(), 2) << c.what;
+        EXPECT_EQ(frontEnd.questions[1], downloadError);
+        // Only the address goes to the desktop, for the browser to fetch.
+        EXPECT_EQ(frontEnd.opened, QStringList{server.url("/setup")}) << c.what;
+        EXPECT_TRUE(tempFiles().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(closed, 5);
+}
+
+TEST_F(UpdateCheckTest, AFailedDownloadAnsweredNoEndsQuietly)
+{
+    offer("1.1", server.url("/missing"), "ForceCloseApp=1\r\n");
+    // The download fails and the user declines the manual download.
+    YesThenNo answers;
+    ScopedFrontEnd scopedAnswers(answers);
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(answers.questions.value(1), downloadError);
+    EXPECT_TRUE(answers.opened.isEmpty());
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(UpdateCheckTest, PlainHttpIsNeverRequested)
+{
+    EXPECT_FALSE(UrlAvailable(QUrl(server.url("/none").replace("https:", "http:")), settings.timeoutMs));
+    settings.informationUrl = QUrl(server.url("/files/tralvisync.update").replace("https:", "http:"));
+    offer("1.1", server.url("/setup"));
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UpdateCheckTest, AServerThatNeverAnswersTimesOut)
+{
+    settings.timeoutMs = 300;
+    settings.informationUrl = QUrl(server.silentUrl("/files/tralvisync.update"));
+    EXPECT_FALSE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(frontEnd.messages, QStringList{current});
+    EXPECT_TRUE(tempFiles().isEmpty());
+
+    // The same for the setup download.
+    frontEnd.messages.clear();
+    settings.informationUrl = QUrl(server.url("/files/tralvisync.update"));
+    offer("1.1", server.silentUrl("/setup"));
+    YesThenNo answers;
+    ScopedFrontEnd scopedAnswers(answers);
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(answers.questions.value(1), downloadError);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(UpdateCheckTest, ASetupStalledBeyondTheTimeOutFails)
+{
+    settings.timeoutMs = 500;
+    offer("1.1", server.url("/setup"));
+    publishSetup(goodSignature());
+    server.route("/setup", 200, setupBody, 3);
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(frontEnd.questions.value(1), downloadError);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST(SetupFileName, StaysInTheTemporaryDirectory)
+{
+    QTemporaryDir temp;
+    ScopedVariable tempVariable("TEMP", temp.path().toLocal8Bit());
+    const struct {
+        const char* programName;
+        const char* fileName;
+    } cases[] = {{"Tralvisync", "Tralvisync"},   {"Tralvisync Pro", "Tralvisync Pro"},
+                 {"../../etc/passwd", "_.._etc_passwd"}, {"..", "Setup"},
+                 {"", "Setup"},                  {"a/b\\c", "a_b_c"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SetupFileName(c.programName), temp.filePath(c.fileName)) << c.programName;
+}
+}

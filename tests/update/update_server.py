@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""HTTPS server of the update tests, on 127.0.0.1.
+
+Every request is answered from the route file (JSON, read anew per request):
+{"/path": {"status": 200, "file": "/absolute/body", "stall": 0}}; a path
+without a route gets 404. "stall" holds the body back for that many seconds
+after the headers. A second port accepts connections and never answers. Prints
+"PORT <https> <silent>" once both listen; logs "<path> <user agent>" lines to
+requests.log beside the route file.
+"""
+import argparse
+import http.server
+import json
+import os
+import socket
+import ssl
+import time
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(self.server.routes) as f:
+            routes = json.load(f)
+        with open(os.path.join(os.path.dirname(self.server.routes), "requests.log"), "a") as log:
+            log.write("%s %s\n" % (self.path, self.headers.get("User-Agent", "")))
+        route = routes.get(self.path, {"status": 404})
+        body = b""
+        if "file" in route:
+            with open(route["file"], "rb") as f:
+                body = f.read()
+        self.send_response(route["status"])
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.flush()
+        time.sleep(route.get("stall", 0))
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--routes", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    args = parser.parse_args()
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.routes = args.routes
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    # The handshake happens in the request's thread, so that one client that
+    # never completes it holds up no other.
+    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+
+    # Connections to this one complete in the kernel's backlog and then hear
+    # nothing, not even the TLS handshake.
+    silent = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    silent.bind(("127.0.0.1", 0))
+    silent.listen(16)
+
+    print("PORT %d %d" % (server.server_address[1], silent.getsockname()[1]), flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
