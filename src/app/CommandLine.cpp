@@ -49,6 +49,18 @@ void applyPendingValues(const PendingValues& pending)
 }
 }
 
+bool HasClassicSwitch(const QString& argument, const char* switchText)
+{
+    const QString upper = UpperAscii(argument);
+#ifdef Q_OS_WIN
+    return upper.contains(QLatin1String(switchText));
+#else
+    // A POSIX path is full of "/" and may hold a colon: "/srv/autojobs" must
+    // not ask for /AUTO, nor a folder "r:x" for a run log.
+    return upper.startsWith(QLatin1String(switchText));
+#endif
+}
+
 QString ResolveProjectArgument(const QString& value)
 {
     const QString path = withoutQuotes(value);
@@ -62,8 +74,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     for (const QString& argument : arguments) {
         const QString value = TrimText(argument.mid(3));
         const QString pendingValue = TrimText(withoutQuotes(value));
-        const QString upper = UpperAscii(argument);
-        auto has = [&](const char* text) { return upper.contains(QLatin1String(text)); };
+        auto has = [&](const char* text) { return HasClassicSwitch(argument, text); };
 
         if (has("/S:"))
             pending.source = pendingValue;

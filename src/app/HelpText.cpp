@@ -11,6 +11,8 @@ QString HelpText()
         "  tralvisync --print-command [Schalter ...]  Robocopy-Aufrufe nur anzeigen\n"
         "\n"
         "Schalter (Groß-/Kleinschreibung egal; Werte mit Leerzeichen in \"…\"):\n"
+        "  Ein Schalter zählt nur am Anfang eines Arguments; sein Wert ist der Rest\n"
+        "  dieses Arguments (/P:/srv/autojobs/x.prj ist nur /P:, nicht /AUTO).\n"
         "  /P:<Datei>     Projektdatei laden. Ein relativer Name gilt relativ zum\n"
         "                 Programmverzeichnis, nicht zum aktuellen Verzeichnis.\n"
         "                 Eine fehlende Datei wird stillschweigend übergangen.\n"

@@ -6,7 +6,6 @@
 #include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
-#include "support/TextCompare.h"
 
 CommandLineResult StartWithoutWindow(const QStringList& classicArguments)
 {
@@ -26,7 +25,7 @@ bool HasDisplay()
 bool AsksForAutoMode(const QStringList& classicArguments)
 {
     for (const QString& argument : classicArguments)
-        if (UpperAscii(argument).contains(QLatin1String("/AUTO")))
+        if (HasClassicSwitch(argument, "/AUTO"))
             return true;
     return false;
 }

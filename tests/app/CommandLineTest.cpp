@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/ProgramOptions.h"
 #include "app/ResetToDefaults.h"
+#include "app/Startup.h"
 #include "project/ProjectModel.h"
 #include "support/AppState.h"
 #include "support/PathHelpers.h"
@@ -67,12 +68,46 @@ TEST_F(CommandLineTest, ValuesLoseQuotesAndBlanks)
     EXPECT_EQ(settings().RobocopyOverAllLogfile, QStringLiteral("/var/log/run.log"));
 }
 
-TEST_F(CommandLineTest, SwitchesAreFoundAnywhereInTheArgument)
+struct SwitchCase {
+    const char* argument;
+    bool autoMode;
+    bool resetForm;
+    const char* runLog; // the run log it sets, or nullptr
+};
+
+class ClassicSwitch : public testing::TestWithParam<SwitchCase> {
+protected:
+    void SetUp() override
+    {
+        appState() = AppState{};
+        ResetToDefaults();
+    }
+    void TearDown() override { appState() = AppState{}; }
+    RecordingFrontEnd ui;
+    ScopedFrontEnd scope{ui};
+};
+
+// Paths hold "/" and may hold a colon: on POSIX a switch counts only at the
+// start of an argument, and its value is the rest of that argument.
+TEST_P(ClassicSwitch, CountsOnlyAtTheStartOfAnArgument)
 {
-    ParseCommandLine({QStringLiteral("/AUTOMATIC")});
-    EXPECT_TRUE(appState().AutoMode);
-    EXPECT_TRUE(ParseCommandLine({QStringLiteral("x/resetform")}).resetWindowPlacement);
+    const SwitchCase& c = GetParam();
+    const CommandLineResult result = ParseCommandLine({QString::fromUtf8(c.argument)});
+    EXPECT_EQ(appState().AutoMode, c.autoMode);
+    EXPECT_EQ(result.resetWindowPlacement, c.resetForm);
+    EXPECT_EQ(projectModel().settings().RobocopyOverAllLogfile, c.runLog ? QString::fromUtf8(c.runLog) : QString());
+    EXPECT_TRUE(AsksForAutoMode({QString::fromUtf8(c.argument)}) == c.autoMode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Posix, ClassicSwitch, testing::Values(
+    SwitchCase{"/AUTOMATIC", true, false, nullptr},
+    SwitchCase{"/auto", true, false, nullptr},
+    SwitchCase{"/ResetForm", false, true, nullptr},
+    SwitchCase{"/r:/var/log/run.log", false, false, "/var/log/run.log"},
+    SwitchCase{"/P:/srv/autojobs/x.prj", false, false, nullptr},
+    SwitchCase{"/P:/home/r:x/a.prj", false, false, nullptr},
+    SwitchCase{"x/resetform", false, false, nullptr},
+    SwitchCase{"/S:/D:/L:/B:/R:/P:/AUTO/RESETFORM", false, false, nullptr}));
 
 TEST_F(CommandLineTest, TheRunLogViewShowsAnExistingRunLog)
 {
@@ -134,8 +169,9 @@ TEST_F(CommandLineTest, NothingCrashesOnOddArguments)
                              QString(100000, QLatin1Char('/')), QStringLiteral("/S:äöü€日本"),
                              QStringLiteral("/S:/D:/L:/B:/R:/P:/AUTO/RESETFORM")};
     const CommandLineResult result = ParseCommandLine(odd);
-    EXPECT_TRUE(result.resetWindowPlacement);
-    EXPECT_TRUE(appState().AutoMode);
+    EXPECT_FALSE(result.resetWindowPlacement);
+    EXPECT_FALSE(appState().AutoMode);
+    EXPECT_EQ(settings().CopySource, QStringLiteral("/D:/L:/B:/R:/P:/AUTO/RESETFORM"));
 }
 
 TEST(ProgramOptions, SeparatesScriptOptionsFromClassicSwitches)
