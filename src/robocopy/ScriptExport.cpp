@@ -10,6 +10,7 @@
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -100,8 +101,11 @@ bool SaveSelfBatch(const QString& fileName)
         ShowNotice(QStringLiteral("Speichern Sie zuerst die Einstellungen als Projektdatei."));
         return false;
     }
+    // The script may run from any directory, and the program takes a relative
+    // /P: name relative to its own directory: the project goes in by its
+    // absolute path, as the current directory names it now.
     const QStringList arguments = {TrimText(ProgramPath()), QStringLiteral("/AUTO"),
-                                   QStringLiteral("/P:") + projectFile};
+                                   QStringLiteral("/P:") + QFileInfo(projectFile).absoluteFilePath()};
     return writeScript(fileName, {QStringLiteral("#!/bin/sh"), borderLine(), nameLine(), addressLine(),
                                   borderLine(), QString(), shellCommand(arguments)});
 }

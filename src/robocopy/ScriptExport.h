@@ -10,7 +10,8 @@
 bool SaveRobocopyBatch(const QString& fileName);
 
 // Writes a POSIX sh script that runs this program unattended on the current
-// project file ("/AUTO /P:…") and sets its run bit. Without a project file it
+// project file ("/AUTO /P:…", the file by its absolute path) and sets its run
+// bit. Without a project file it
 // tells the user to save one first and writes nothing (false).
 bool SaveSelfBatch(const QString& fileName);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -11,9 +12,10 @@ struct ProgramResult {
 };
 
 // Runs the built program without a display, as a scheduler would.
-ProgramResult runProgram(const QStringList& arguments)
+ProgramResult runProgram(const QStringList& arguments, const QString& workingDirectory = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -66,5 +68,22 @@ TEST(ScriptOptions, AnUnknownOptionFailsOnStandardError)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_TRUE(result.err.contains(QStringLiteral("--gibt-es-nicht")));
+}
+
+// The script runs from anywhere (cron starts it in the home directory), and a
+// relative /P: name would be taken relative to the program's directory.
+TEST(ScriptOptions, TheSelfScriptNamesTheProjectByItsAbsolutePath)
+{
+    QTemporaryDir dir;
+    const ProgramResult result = runProgram({QStringLiteral("--save-project"), QStringLiteral("nacht.prj"),
+                                             QStringLiteral("--export-self-script"), QStringLiteral("nacht.sh"),
+                                             QStringLiteral("/S:/quelle")},
+                                            dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QFile script(dir.filePath(QStringLiteral("nacht.sh")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" '/AUTO' '/P:%1'\n").arg(QDir(dir.path()).canonicalPath() + QStringLiteral("/nacht.prj"))))
+        << text.toStdString();
 }
 }
