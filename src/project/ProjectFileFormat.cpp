@@ -148,7 +148,15 @@ bool parseValue(const QString& text, bool& value)
     return true;
 }
 bool parseValue(const QString& text, int& value) { return ParseIniInteger(text, value); }
-bool parseValue(const QString& text, double& value) { return ParseIniFloat(text, value); }
+// The numbers of a project are its dates; one that is no day number is missing.
+bool parseValue(const QString& text, double& value)
+{
+    double number = 0;
+    if (!ParseIniFloat(text, number) || !IsDayNumber(number))
+        return false;
+    value = number;
+    return true;
+}
 bool parseValue(const QString& text, QStringList& value)
 {
     if (text.isEmpty())

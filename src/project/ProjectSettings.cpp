@@ -3,6 +3,13 @@
 #include "support/TextCompare.h"
 
 #include <algorithm>
+#include <cmath>
+
+bool IsDayNumber(double days)
+{
+    constexpr double lastDay = 2958465;
+    return days >= 1 && days <= lastDay && std::floor(days) == days; // false for NaN
+}
 
 void SortNameFilterList(QStringList& list)
 {

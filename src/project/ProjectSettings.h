@@ -148,6 +148,10 @@ struct ProjectSettings {
     bool operator==(const ProjectSettings&) const = default;
 };
 
+// Whether a date field holds a date: a whole day number from 1 (31 December
+// 1899) to 2958465 (31 December 9999). Anything else, 0 included, is no date.
+bool IsDayNumber(double days);
+
 // Orders a name filter list as the list controls show it: ascending, letters
 // a to z compared without regard to case.
 void SortNameFilterList(QStringList& list);

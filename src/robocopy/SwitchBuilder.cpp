@@ -5,7 +5,6 @@
 #include <QDate>
 
 #include <array>
-#include <cmath>
 
 namespace {
 struct AttributeLetter {
@@ -60,7 +59,7 @@ public:
     }
     void addDate(const char* switchText, double days)
     {
-        if (days != 0)
+        if (IsDayNumber(days))
             add(QLatin1String(switchText) + RobocopyDateText(days));
     }
     void appendVerbatim(const QString& text) { m_text += QLatin1Char(' ') + text; }
@@ -122,8 +121,10 @@ const char* archiveSwitch(ArchiveBitMode mode)
 
 QString RobocopyDateText(double days)
 {
+    if (!IsDayNumber(days))
+        return QString();
     const QDate base(1899, 12, 30);
-    return base.addDays(qint64(std::floor(days))).toString(QStringLiteral("yyyyMMdd"));
+    return base.addDays(qint64(days)).toString(QStringLiteral("yyyyMMdd"));
 }
 
 QString BuildRobocopyParameters(const ProjectSettings& s, RobocopyVersion build)

@@ -11,5 +11,6 @@
 // that `build` lacks are left out whatever the settings say.
 QString BuildRobocopyParameters(const ProjectSettings& settings, RobocopyVersion build);
 
-// A date (days since 30 December 1899) as Robocopy's yyyymmdd.
+// A date (days since 30 December 1899) as Robocopy's yyyymmdd; empty for a
+// number that is no date (IsDayNumber).
 QString RobocopyDateText(double days);

@@ -221,6 +221,12 @@ TEST_F(ProjectFileTest, StoredValuesConvertOrFallBackToDefaults)
         {"[Robocopy]\nRobocopyExcludeFiles=*.tmp;*.bak", [](auto& s) { return s.RobocopyExcludeFiles == QStringList{"*.bak", "*.tmp"}; }, "two entries, sorted"},
         {"[Robocopy]\nRobocopyExcludeFiles=#a;b#;c", [](auto& s) { return s.RobocopyExcludeFiles == QStringList{"#a;b#", "c"}; }, "quoted entry"},
         {"[Robocopy]\nRobocopyMaxFileAge=45000\nRobocopyMinFileAge=abc", [](auto& s) { return s.RobocopyMaxFileAge == 45000 && s.RobocopyMinFileAge == 0; }, "dates"},
+        {"[Robocopy]\nRobocopyMaxFileAge=1e300\nRobocopyMinFileAge=3000000\nRobocopyMaxLastFileAccess=-1e10\nRobocopyMinLastFileAccess=1e-300",
+         [](auto& s) { return s.RobocopyMaxFileAge == 0 && s.RobocopyMinFileAge == 0 && s.RobocopyMaxLastFileAccess == 0 && s.RobocopyMinLastFileAccess == 0; },
+         "dates out of range are missing"},
+        {"[Robocopy]\nRobocopyMaxFileAge=45000.5\nRobocopyMinFileAge=2958465\nRobocopyMaxLastFileAccess=1",
+         [](auto& s) { return s.RobocopyMaxFileAge == 0 && s.RobocopyMinFileAge == 2958465 && s.RobocopyMaxLastFileAccess == 1; },
+         "only whole day numbers are dates"},
         {"[Robocopy]\nRobocopyCopyDirTimestamps=1\nRobocopyCopyMode=3", [](auto& s) { return s.RobocopyCopyDirTimestamps && s.RobocopyCopyMode == NoMode; }, "read as stored"},
         {"[Email]\nPassword=not hex", [](auto& s) { return s.MailAccount.Password.isEmpty(); }, "password not hex"},
     };

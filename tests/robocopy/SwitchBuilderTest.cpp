@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -141,8 +142,25 @@ TEST(SwitchBuilder, NewProjectGivesTheDefaultStringForEveryBuild)
         EXPECT_EQ(BuildRobocopyParameters(ProjectSettings{}, build), defaultSwitches);
 }
 
-TEST(SwitchBuilder, DateTextIgnoresTheTimeOfDay)
+// Only a whole day number from 1 (31 December 1899) to 2958465 (31 December
+// 9999) is a date; anything else counts as no date and gives no switch.
+TEST(SwitchBuilder, OnlyWholeDayNumbersInRangeAreDates)
 {
-    EXPECT_EQ(RobocopyDateText(days(2011, 3, 15) + 0.75), QStringLiteral("20110315"));
+    struct Case { double days; const char* text; };
+    const Case cases[] = {
+        {1, "18991231"}, {2958465, "99991231"}, {days(2011, 3, 15), "20110315"},
+        {0, ""}, {-1, ""}, {2958466, ""}, {3000000, ""}, {1e300, ""}, {-1e10, ""}, {1e-300, ""},
+        {days(2011, 3, 15) + 0.75, ""}, {std::nan(""), ""}, {HUGE_VAL, ""}, {-HUGE_VAL, ""},
+    };
+    for (const Case& c : cases) {
+        ProjectSettings s = bareSettings();
+        s.RobocopyMaxFileAge = s.RobocopyMinFileAge = s.RobocopyMaxLastFileAccess = s.RobocopyMinLastFileAccess = c.days;
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(RobocopyDateText(c.days), text) << c.days;
+        const QString expected = text.isEmpty()
+            ? QStringLiteral(" /R:0 /W:0 ")
+            : QStringLiteral(" /R:0 /W:0 /MAXAGE:%1 /MINAGE:%1 /MAXLAD:%1 /MINLAD:%1 ").arg(text);
+        EXPECT_EQ(BuildRobocopyParameters(s, V::XP027), expected) << c.days;
+    }
 }
 }
