@@ -13,6 +13,10 @@ bool IsDayNumber(double days)
 
 void SortNameFilterList(QStringList& list)
 {
+    // Trimmed first: an entry's blanks would decide its place, and a save,
+    // which trims, would then change the order.
+    for (QString& entry : list)
+        entry = TrimText(entry);
     std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
         return CompareAsciiCaseInsensitive(a, b) < 0;
     });

@@ -152,7 +152,8 @@ struct ProjectSettings {
 // 1899) to 2958465 (31 December 9999). Anything else, 0 included, is no date.
 bool IsDayNumber(double days);
 
-// Orders a name filter list as the list controls show it: ascending, letters
-// a to z compared without regard to case.
+// Trims the entries of a name filter list and orders them as the list
+// controls show them: ascending, letters a to z compared without regard to
+// case.
 void SortNameFilterList(QStringList& list);
 void SortNameFilterLists(ProjectSettings& settings);

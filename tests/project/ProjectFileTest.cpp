@@ -219,6 +219,7 @@ TEST_F(ProjectFileTest, StoredValuesConvertOrFallBackToDefaults)
         {"[Robocopy-DirPairs]\nPair7=C:\\Daten ; D:\\Sicherung", [](auto& s) { return s.DirPairs == QList<DirPair>{{"C:\\Daten", "D:\\Sicherung"}}; }, "pair with blanks"},
         {"[Robocopy-DirPairs]\nx=a;b;c\ny=only", [](auto& s) { return s.DirPairs == QList<DirPair>{{"a", "b;c"}, {"", "only"}}; }, "pairs in file order"},
         {"[Robocopy]\nRobocopyExcludeFiles=*.tmp;*.bak", [](auto& s) { return s.RobocopyExcludeFiles == QStringList{"*.bak", "*.tmp"}; }, "two entries, sorted"},
+        {"[Robocopy]\nRobocopyExcludeFiles=a.txt; B.txt ;\t*.c", [](auto& s) { return s.RobocopyExcludeFiles == QStringList{"*.c", "a.txt", "B.txt"}; }, "trimmed, then sorted"},
         {"[Robocopy]\nRobocopyExcludeFiles=#a;b#;c", [](auto& s) { return s.RobocopyExcludeFiles == QStringList{"#a;b#", "c"}; }, "quoted entry"},
         {"[Robocopy]\nRobocopyMaxFileAge=45000\nRobocopyMinFileAge=abc", [](auto& s) { return s.RobocopyMaxFileAge == 45000 && s.RobocopyMinFileAge == 0; }, "dates"},
         {"[Robocopy]\nRobocopyMaxFileAge=1e300\nRobocopyMinFileAge=3000000\nRobocopyMaxLastFileAccess=-1e10\nRobocopyMinLastFileAccess=1e-300",
@@ -232,6 +233,19 @@ TEST_F(ProjectFileTest, StoredValuesConvertOrFallBackToDefaults)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.holds(load(c.lines, previous))) << c.what;
+}
+
+// The switch string follows the list order: a save and a load must not
+// change it.
+TEST_F(ProjectFileTest, ListOrderSurvivesSaveAndLoad)
+{
+    const ProjectSettings first = load("[Robocopy]\nRobocopyIncludeFiles=zeta.doc; Alpha.doc;  beta.doc\n"
+                                       "RobocopyExcludeDirs= x ;\tA\n");
+    ASSERT_TRUE(WriteProjectFile(path(), first));
+    const ProjectSettings second = ReadProjectFile(path(), ProjectSettings());
+    EXPECT_EQ(second.RobocopyIncludeFiles, first.RobocopyIncludeFiles);
+    EXPECT_EQ(second.RobocopyExcludeDirs, first.RobocopyExcludeDirs);
+    EXPECT_EQ(first.RobocopyIncludeFiles, (QStringList{"Alpha.doc", "beta.doc", "zeta.doc"}));
 }
 
 TEST_F(ProjectFileTest, AwkwardPasswordsReadBackExactly)
