@@ -18,15 +18,6 @@ bool sameName(const QString& a, const QString& b)
     return CompareAsciiCaseInsensitive(a, b) == 0;
 }
 
-QString unquote(const QString& raw)
-{
-    const QString value = TrimText(raw);
-    if (value.size() >= 2 && value.front() == value.back()
-        && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
 // A line break inside a value would end the line early and let the rest of the
 // value pose as keys or sections of its own; it is stored as a blank.
 QString singleLine(QString value)
@@ -34,6 +25,18 @@ QString singleLine(QString value)
     for (QChar& c : value)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             c = QLatin1Char(' ');
+    return value;
+}
+
+// The value as the program uses it. A bare CR inside the line, which the file
+// does not count as a line break, reads as a blank too: a mail header or a log
+// line made from the value would break at it.
+QString unquote(const QString& raw)
+{
+    const QString value = TrimText(singleLine(raw));
+    if (value.size() >= 2 && value.front() == value.back()
+        && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+        return value.mid(1, value.size() - 2);
     return value;
 }
 

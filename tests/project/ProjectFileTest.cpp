@@ -235,6 +235,24 @@ TEST_F(ProjectFileTest, StoredValuesConvertOrFallBackToDefaults)
         EXPECT_TRUE(c.holds(load(c.lines, previous))) << c.what;
 }
 
+// A bare CR inside a line is no line break of the file, but a mail header or
+// a log line would break at it: it reads as a blank.
+TEST_F(ProjectFileTest, ABareCarriageReturnReadsAsABlank)
+{
+    const ProjectSettings s = load("[Email]\r\nSender=a@example.org\rBcc: b@example.org\r\n"
+                                   "Subject=\"Bericht\rBcc: c@example.org\"\r\nReceipt=d@example.org\r\r\n"
+                                   "[Robocopy]\r\nCopySource=/q\r\r\nRobocopyOverAllLogfile=/log/run\rx.log\r\n"
+                                   "RobocopyExcludeFiles=a\rb;c\r\n"
+                                   "[Robocopy-DirPairs]\r\nPair0=/a\r;/b\rc\r\n");
+    EXPECT_EQ(s.MailAccount.Sender, "a@example.org Bcc: b@example.org");
+    EXPECT_EQ(s.MailAccount.Subject, "Bericht Bcc: c@example.org");
+    EXPECT_EQ(s.MailAccount.Receipt, "d@example.org");
+    EXPECT_EQ(s.CopySource, "/q");
+    EXPECT_EQ(s.RobocopyOverAllLogfile, "/log/run x.log");
+    EXPECT_EQ(s.RobocopyExcludeFiles, (QStringList{"a b", "c"}));
+    EXPECT_EQ(s.DirPairs, (QList<DirPair>{{"/a", "/b c"}}));
+}
+
 // The switch string follows the list order: a save and a load must not
 // change it.
 TEST_F(ProjectFileTest, ListOrderSurvivesSaveAndLoad)
