@@ -4,19 +4,87 @@
 #include "support/TextCodec.h"
 #include "support/TextCompare.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
-bool sameName(const QString& a, const QString& b)
+bool isBlankOrControl(QChar c)
 {
-    return CompareAsciiCaseInsensitive(a, b) == 0;
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F;
 }
+
+// TrimText without a copy: the document compares names many times.
+QStringView trimmedView(QStringView text)
+{
+    while (!text.isEmpty() && isBlankOrControl(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlankOrControl(text.back()))
+        text.chop(1);
+    return text;
+}
+
+qsizetype skipBlanks(QStringView text, qsizetype position)
+{
+    while (position < text.size() && isBlankOrControl(text[position]))
+        ++position;
+    return position;
+}
+
+char16_t upperAscii(QChar c)
+{
+    return (c >= u'a' && c <= u'z') ? c.unicode() - 32 : c.unicode();
+}
+
+// Whether a line can bear the name: names are trimmed and end before the
+// first `terminator`.
+bool isLineName(QStringView name, QChar terminator)
+{
+    return trimmedView(name).size() == name.size() && !name.contains(terminator);
+}
+
+// Whether `text` holds `name` (an isLineName) at `position`, only the letters
+// a to z folded, followed by nothing but blanks up to `terminator` or, when
+// `endTerminates`, the end. Comparing in place, and mostly ending at the
+// first letter, keeps the many lookups of a project load quick in a file of
+// millions of lines.
+bool namedAt(QStringView text, qsizetype position, QStringView name, QChar terminator, bool endTerminates)
+{
+    for (const QChar c : name) {
+        if (position >= text.size() || upperAscii(text[position]) != upperAscii(c))
+            return false;
+        ++position;
+    }
+    position = skipBlanks(text, position);
+    return position < text.size() ? text[position] == terminator : endTerminates;
+}
+
+// The lines of a text one after another: where each starts, its text without
+// its LF and one CR before that, and where the next one starts (-1 after the
+// last). The last line of a file loses a final CR too; a document's stored
+// pieces have lost it already (`lastHasCr` false).
+struct LineCursor {
+    QStringView text;
+    bool lastHasCr = false;
+    qsizetype next = 0;
+
+    bool advance(qsizetype& start, QStringView& line)
+    {
+        if (next < 0)
+            return false;
+        start = next;
+        const qsizetype feed = text.indexOf(u'\n', start);
+        line = text.sliced(start, (feed < 0 ? text.size() : feed) - start);
+        if ((feed >= 0 || lastHasCr) && line.endsWith(u'\r'))
+            line.chop(1);
+        next = feed < 0 ? -1 : feed + 1;
+        return true;
+    }
+};
 
 // A line break inside a value would end the line early and let the rest of the
 // value pose as keys or sections of its own; it is stored as a blank.
@@ -60,40 +128,83 @@ bool writeValue(const QString& fileName, const QString& section, const QString& 
 }
 }
 
-IniDocument::Line IniDocument::parseLine(const QString& text)
+IniDocument::Kind IniDocument::classify(QStringView text)
 {
-    Line line;
-    line.text = text;
-    const QString trimmed = TrimText(text);
-    if (trimmed.startsWith(QLatin1Char('['))) {
-        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-        line.kind = Line::Section;
-        line.name = TrimText(trimmed.mid(1, close < 0 ? -1 : close - 1));
-        return line;
-    }
-    const qsizetype equals = text.indexOf(QLatin1Char('='));
-    if (trimmed.startsWith(QLatin1Char(';')) || equals < 0)
-        return line;
-    line.kind = Line::Key;
-    line.name = TrimText(text.left(equals));
-    line.value = text.mid(equals + 1);
-    return line;
+    const QStringView trimmed = trimmedView(text);
+    if (trimmed.startsWith(u'['))
+        return Section;
+    if (trimmed.startsWith(u';') || !text.contains(u'='))
+        return Other;
+    return Key;
 }
 
-IniDocument IniDocument::fromBytes(const QByteArray& bytes)
+QStringView IniDocument::text(const Line& line) const
+{
+    return QStringView(m_text).sliced(line.start, qsizetype(line.length));
+}
+
+QStringView IniDocument::name(const Line& line) const
+{
+    const QStringView whole = text(line);
+    if (line.kind == Key)
+        return trimmedView(whole.first(whole.indexOf(u'=')));
+    const QStringView trimmed = trimmedView(whole);
+    const qsizetype close = trimmed.indexOf(u']');
+    return trimmedView(trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1));
+}
+
+QStringView IniDocument::rawValue(const Line& line) const
+{
+    const QStringView whole = text(line);
+    return whole.sliced(whole.indexOf(u'=') + 1);
+}
+
+IniDocument::Line IniDocument::appendLine(const QString& text)
+{
+    const qsizetype start = m_text.size();
+    m_text += text;
+    return Line{start, quint64(text.size()), classify(text)};
+}
+
+IniDocument IniDocument::fromBytes(QByteArray bytes)
 {
     IniDocument document;
-    QString text = DecodeTextFile(bytes);
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (text.isEmpty())
+    document.m_text = DecodeTextFile(bytes);
+    bytes = QByteArray(); // the lines are made without it
+    QStringView all(document.m_text);
+    if (all.endsWith(u'\n'))
+        all.chop(1);
+    if (all.isEmpty())
         return document;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    document.m_lines.reserve(lines.size());
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        document.m_lines.append(parseLine(line));
+    // Two rounds: the first counts the entries, so that the list is made once
+    // in its final size.
+    for (const bool store : {false, true}) {
+        qsizetype entries = 0;
+        qsizetype runStart = -1, runEnd = 0;
+        auto addEntry = [&](qsizetype start, qsizetype length, Kind kind) {
+            if (store)
+                document.m_lines.append(Line{start, quint64(length), kind});
+            ++entries;
+        };
+        LineCursor cursor{all, true};
+        qsizetype start = 0;
+        QStringView line;
+        while (cursor.advance(start, line)) {
+            const Kind kind = classify(line);
+            if (kind == Other) {
+                runStart = runStart < 0 ? start : runStart;
+                runEnd = start + line.size();
+                continue;
+            }
+            if (runStart >= 0)
+                addEntry(runStart, runEnd - runStart, Other);
+            runStart = -1;
+            addEntry(start, line.size(), kind);
+        }
+        if (runStart >= 0)
+            addEntry(runStart, runEnd - runStart, Other);
+        if (!store)
+            document.m_lines.reserve(entries);
     }
     return document;
 }
@@ -101,8 +212,16 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 QByteArray IniDocument::toBytes() const
 {
     QString text;
-    for (const Line& line : m_lines)
-        text += line.text + QLatin1String("\r\n");
+    text.reserve(m_text.size() + 2 * m_lines.size());
+    for (const Line& entry : m_lines) {
+        LineCursor cursor{this->text(entry)};
+        qsizetype start = 0;
+        QStringView line;
+        while (cursor.advance(start, line)) {
+            text += line;
+            text += QLatin1String("\r\n");
+        }
+    }
     // Bytes that happen to form valid UTF-8 would be read back as UTF-8, so
     // the 8-bit form is used only when it decodes to the same text.
     QByteArray bytes;
@@ -111,28 +230,40 @@ QByteArray IniDocument::toBytes() const
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-qsizetype IniDocument::findSection(const QString& section) const
+qsizetype IniDocument::findSection(QStringView section) const
 {
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kind == Line::Section && sameName(m_lines[i].name, section))
+    if (!isLineName(section, u']'))
+        return -1;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != Section)
+            continue;
+        // "[" is the first character that is no blank.
+        const QStringView line = text(m_lines[i]);
+        if (namedAt(line, skipBlanks(line, skipBlanks(line, 0) + 1), section, u']', true))
             return i;
+    }
     return -1;
 }
 
 qsizetype IniDocument::sectionEnd(qsizetype header) const
 {
     qsizetype end = header + 1;
-    while (end < m_lines.size() && m_lines[end].kind != Line::Section)
+    while (end < m_lines.size() && m_lines[end].kind != Section)
         ++end;
     return end;
 }
 
-qsizetype IniDocument::findKey(qsizetype header, const QString& key) const
+qsizetype IniDocument::findKey(qsizetype header, QStringView key) const
 {
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i)
-        if (m_lines[i].kind == Line::Key && sameName(m_lines[i].name, key))
+    if (!isLineName(key, u'='))
+        return -1;
+    for (qsizetype i = header + 1; i < m_lines.size() && m_lines[i].kind != Section; ++i) {
+        if (m_lines[i].kind != Key)
+            continue;
+        const QStringView line = text(m_lines[i]);
+        if (namedAt(line, skipBlanks(line, 0), key, u'=', false))
             return i;
+    }
     return -1;
 }
 
@@ -140,7 +271,35 @@ QString IniDocument::value(const QString& section, const QString& key) const
 {
     const qsizetype header = findSection(section);
     const qsizetype line = header < 0 ? -1 : findKey(header, key);
-    return line < 0 ? QString() : unquote(m_lines[line].value);
+    return line < 0 ? QString() : unquote(rawValue(m_lines[line]).toString());
+}
+
+qsizetype IniDocument::keyInsertPosition(qsizetype header)
+{
+    const qsizetype end = sectionEnd(header);
+    if (end == header + 1 || m_lines[end - 1].kind != Other)
+        return end;
+    // The blank lines at the end of the section's last run stay behind the
+    // new key: they separate this section from the next.
+    const Line run = m_lines[end - 1];
+    qsizetype filledEnd = -1; // end of the last line that is not blank
+    qsizetype tailStart = -1; // start of the line after it
+    LineCursor cursor{text(run)};
+    qsizetype start = 0;
+    QStringView line;
+    while (cursor.advance(start, line)) {
+        if (!trimmedView(line).isEmpty()) {
+            filledEnd = start + line.size();
+            tailStart = cursor.next;
+        }
+    }
+    if (filledEnd < 0)
+        return end - 1;
+    if (tailStart < 0)
+        return end;
+    m_lines[end - 1] = Line{run.start, quint64(filledEnd), Other};
+    m_lines.insert(end, Line{run.start + tailStart, quint64(run.length) - quint64(tailStart), Other});
+    return end;
 }
 
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
@@ -148,20 +307,18 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     const QString clean = singleLine(value);
     qsizetype header = findSection(section);
     if (header < 0) {
-        m_lines.append(parseLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        m_lines.append(appendLine(QLatin1Char('[') + section + QLatin1Char(']')));
         header = m_lines.size() - 1;
     }
     const qsizetype existing = findKey(header, key);
     if (existing >= 0) {
-        m_lines[existing] = parseLine(m_lines[existing].name + QLatin1Char('=') + clean);
+        // The name is copied before m_text grows under the view.
+        const QString keyName = name(m_lines[existing]).toString();
+        m_lines[existing] = appendLine(keyName + QLatin1Char('=') + clean);
         return;
     }
-    // A new key follows the last non-blank line of its section, so that the
-    // blank line that separates sections stays where it is.
-    qsizetype insertAt = sectionEnd(header);
-    while (insertAt > header + 1 && TrimText(m_lines[insertAt - 1].text).isEmpty())
-        --insertAt;
-    m_lines.insert(insertAt, parseLine(key + QLatin1Char('=') + clean));
+    const qsizetype insertAt = keyInsertPosition(header);
+    m_lines.insert(insertAt, appendLine(key + QLatin1Char('=') + clean));
 }
 
 void IniDocument::eraseSection(const QString& section)
@@ -177,8 +334,8 @@ QStringList IniDocument::sectionKeys(const QString& section) const
     if (header < 0)
         return keys;
     for (qsizetype i = header + 1, end = sectionEnd(header); i < end; ++i)
-        if (m_lines[i].kind == Line::Key)
-            keys.append(m_lines[i].name);
+        if (m_lines[i].kind == Key)
+            keys.append(name(m_lines[i]).toString());
     return keys;
 }
 
@@ -189,18 +346,23 @@ QStringList IniDocument::sectionValues(const QString& section) const
     if (header < 0)
         return entries;
     for (qsizetype i = header + 1, end = sectionEnd(header); i < end; ++i)
-        if (m_lines[i].kind == Line::Key)
-            entries.append(m_lines[i].name + QLatin1Char('=') + unquote(m_lines[i].value));
+        if (m_lines[i].kind == Key)
+            entries.append(name(m_lines[i]).toString() + QLatin1Char('=') + unquote(rawValue(m_lines[i]).toString()));
     return entries;
+}
+
+FileReadResult ReadIniDocument(const QString& fileName, IniDocument& document, QString* systemError)
+{
+    QByteArray bytes;
+    const FileReadResult result = ReadRegularFile(fileName, MaxProfileFileBytes, bytes, systemError);
+    if (result == FileReadResult::Read)
+        document = IniDocument::fromBytes(std::move(bytes));
+    return result;
 }
 
 bool LoadIniDocument(const QString& fileName, IniDocument& document)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    document = IniDocument::fromBytes(file.readAll());
-    return file.error() == QFileDevice::NoError;
+    return ReadIniDocument(fileName, document) == FileReadResult::Read;
 }
 
 bool SaveIniDocument(const QString& fileName, const IniDocument& document)

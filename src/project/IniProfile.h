@@ -1,8 +1,11 @@
 #pragma once
 
+#include "project/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // A profile (INI) file held in memory with the Windows profile semantics:
 // section and key names match without regard to case, the first of duplicate
@@ -11,8 +14,9 @@
 // program does not know (comments, blank lines, foreign keys) stays as it is.
 class IniDocument {
 public:
-    // Decodes the file's bytes by the program's text rule.
-    static IniDocument fromBytes(const QByteArray& bytes);
+    // Decodes the file's bytes by the program's text rule; bytes moved in
+    // are let go before the lines are made.
+    static IniDocument fromBytes(QByteArray bytes);
     // Lines end in CR LF; Windows-1252 when every character fits and reads
     // back unchanged, else UTF-8 with a byte-order mark.
     QByteArray toBytes() const;
@@ -28,23 +32,49 @@ public:
     QStringList sectionValues(const QString& section) const;
 
 private:
+    enum Kind : quint8 { Other, Section, Key };
+    // A section line, a key line, or a run of other lines (comments, blank
+    // lines, lines without "="), each a piece of m_text without its final
+    // line break. Inside a run the lines are separated by LF, each perhaps
+    // ended by a CR. Sixteen bytes per entry and one entry per run keep a
+    // document a small multiple of its file's size, whatever the file holds.
     struct Line {
-        QString text;
-        enum Kind { Other, Section, Key } kind = Other;
-        QString name;  // section name or key name, trimmed
-        QString value; // raw text after the first "=" of a key line
+        qsizetype start;
+        quint64 length : 62;
+        quint64 kind : 2;
     };
-    static Line parseLine(const QString& text);
+    static_assert(sizeof(Line) == 16);
+
+    static Kind classify(QStringView text);
+    QStringView text(const Line& line) const;
+    // The section or key name, trimmed.
+    QStringView name(const Line& line) const;
+    // The raw text after the first "=" of a key line.
+    QStringView rawValue(const Line& line) const;
+    // Adds the text at the end of m_text, for a line that replaces or joins
+    // the file's lines.
+    Line appendLine(const QString& text);
     // Index of the header line of the first matching section, or -1.
-    qsizetype findSection(const QString& section) const;
+    qsizetype findSection(QStringView section) const;
     // One past the last line that belongs to the section starting at `header`.
     qsizetype sectionEnd(qsizetype header) const;
-    qsizetype findKey(qsizetype header, const QString& key) const;
+    qsizetype findKey(qsizetype header, QStringView key) const;
+    // Where a new key of the section goes: after its last line that is not
+    // blank. A run of other lines is split there when needed.
+    qsizetype keyInsertPosition(qsizetype header);
 
+    QString m_text;
     QList<Line> m_lines;
 };
 
-// Reads a profile file; false when it exists but cannot be read.
+// The largest profile file that is read; a project is far smaller.
+constexpr qint64 MaxProfileFileBytes = 16 * 1024 * 1024;
+
+// Reads a profile file: only a regular file of at most MaxProfileFileBytes.
+// For Unreadable, `systemError` (when given) gets the system's reason.
+FileReadResult ReadIniDocument(const QString& fileName, IniDocument& document,
+                               QString* systemError = nullptr);
+// Reads a profile file; false when it is missing or cannot be read.
 bool LoadIniDocument(const QString& fileName, IniDocument& document);
 // Replaces the file atomically (a temporary file beside it, then a rename),
 // so that a failed write leaves the old content. A new file is readable and

@@ -22,14 +22,21 @@ QString DefaultReportLogPath()
     return AddTrailingBackslash(GetTempDirectory()) + ReportLogFileName;
 }
 
-bool LoadProject(const QString& fileName)
+bool LoadProject(const QString& fileName, QString* problem)
 {
     AppState& state = appState();
     ProjectModel& model = projectModel();
+    QString reason;
+    const ProjectSettings loaded = ReadProjectFile(fileName, model.settings(), &reason);
+    if (!reason.isEmpty()) {
+        if (problem)
+            *problem = reason;
+        return false;
+    }
     state.Loading = true;
     state.ProjectFile = fileName;
 
-    model.replaceSettings(ReadProjectFile(fileName, model.settings()));
+    model.replaceSettings(loaded);
     Q_EMIT model.captionChanged(model.windowCaption());
     model.detectRobocopyVersion();
     model.refreshParameterDisplay();

@@ -240,6 +240,23 @@ DirPair parsePairEntry(const QString& entry)
     return DirPair{TrimText(value.left(semicolon)), TrimText(value.mid(semicolon + 1))};
 }
 
+QString unreadableProjectText(const QString& fileName, FileReadResult result, const QString& systemError)
+{
+    switch (result) {
+    case FileReadResult::NotRegularFile:
+        return QStringLiteral("Die Projektdatei \"%1\" ist keine gewöhnliche Datei "
+                              "(sondern z. B. ein Verzeichnis oder eine Gerätedatei).").arg(fileName);
+    case FileReadResult::TooLarge:
+        return QStringLiteral("Die Projektdatei \"%1\" ist größer als %2 MiB.")
+            .arg(fileName).arg(MaxProfileFileBytes / (1024 * 1024));
+    case FileReadResult::NameNotEncodable:
+        return QStringLiteral("Der Name der Projektdatei \"%1\" lässt sich im Dateisystem nicht darstellen.")
+            .arg(fileName);
+    default:
+        return QStringLiteral("Die Projektdatei \"%1\" kann nicht gelesen werden (%2).").arg(fileName, systemError);
+    }
+}
+
 PS defaultSettings()
 {
     PS defaults;
@@ -280,12 +297,16 @@ void writeEmailSection(IniDocument& document, const PS& settings)
 }
 }
 
-ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& previous)
+ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& previous, QString* problem)
 {
     IniDocument document;
-    const QFileInfo info(fileName);
-    if (!fileName.isEmpty() && info.isFile())
-        LoadIniDocument(fileName, document);
+    QString systemError;
+    const FileReadResult result = ReadIniDocument(fileName, document, &systemError);
+    if (result != FileReadResult::Read && result != FileReadResult::Missing) {
+        if (problem)
+            *problem = unreadableProjectText(fileName, result, systemError);
+        return previous;
+    }
 
     const PS defaults = defaultSettings();
     PS settings = defaults;

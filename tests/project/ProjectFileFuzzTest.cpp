@@ -70,20 +70,25 @@ TEST_F(ProjectFileFuzzTest, DamagedFilesLoadAndTheMarkerSurvives)
     }
 }
 
-TEST_F(ProjectFileFuzzTest, BinaryAndEnormousFilesLoadAsDefaults)
+TEST_F(ProjectFileFuzzTest, BinaryFilesLoadAsDefaultsAndEnormousOnesAreRefused)
 {
     std::mt19937 random(7);
     QByteArray binary(64 * 1024, '\0');
     for (char& b : binary)
         b = char(random() % 256);
-    QByteArray enormous(50 * 1024 * 1024, 'x');
-    for (qsizetype i = 1000; i < enormous.size(); i += 1000)
-        enormous[i] = '\n';
     ProjectSettings expected;
     expected.RobocopyLogfile = DefaultReportLogPath();
     expected.RobocopyPath = DefaultRobocopyPath();
-    for (const QByteArray& content : {QByteArray(), binary, enormous}) {
+    for (const QByteArray& content : {QByteArray(), binary}) {
         write(content);
         EXPECT_EQ(ReadProjectFile(path(), ProjectSettings()), expected) << content.size();
     }
+
+    QByteArray enormous(MaxProfileFileBytes + 1, 'x');
+    for (qsizetype i = 1000; i < enormous.size(); i += 1000)
+        enormous[i] = '\n';
+    write(enormous);
+    QString problem;
+    EXPECT_EQ(ReadProjectFile(path(), ProjectSettings(), &problem), ProjectSettings());
+    EXPECT_FALSE(problem.isEmpty());
 }

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class ProjectFileTest : public ::testing::Test {
@@ -296,6 +300,60 @@ TEST_F(ProjectFileTest, AwkwardPasswordsReadBackExactly)
     settings.MailAccount.Password = allBytes;
     ASSERT_TRUE(WriteProjectFile(path(), settings));
     EXPECT_EQ(ReadProjectFile(path(), settings).MailAccount.Password, allBytes);
+}
+
+// A project that is there but cannot be read must not pass for one with the
+// defaults: the defaults would copy what the project leaves out.
+TEST_F(ProjectFileTest, AProjectThatCannotBeReadIsRefusedWithItsReason)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.prj"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo.prj")).constData(), 0600), 0);
+    QFile tooLarge(path("gross.prj"));
+    ASSERT_TRUE(tooLarge.open(QIODevice::WriteOnly) && tooLarge.resize(MaxProfileFileBytes + 1));
+    QFile huge(path("riesig.prj"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(200) * 1024 * 1024));
+    writeBytes(path("gesperrt.prj"), "[Robocopy]\r\nCopySource=/q\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path("gesperrt.prj"), QFileDevice::WriteOwner));
+    const bool root = geteuid() == 0; // reads whatever the permissions say
+
+    struct Case { QString file; const char* reason; };
+    const Case cases[] = {
+        {path("ordner.prj"), "ist keine gewöhnliche Datei"},
+        {path("fifo.prj"), "ist keine gewöhnliche Datei"},
+        {path("gross.prj"), "ist größer als 16 MiB"},
+        {path("riesig.prj"), "ist größer als 16 MiB"},
+        {path("gesperrt.prj"), "kann nicht gelesen werden"},
+        {path(QString(QChar::ReplacementCharacter) + ".prj"), "lässt sich im Dateisystem nicht darstellen"},
+    };
+    ProjectSettings previous;
+    previous.CopySource = "/vorher";
+    for (const Case& c : cases) {
+        if (root && c.file.endsWith("gesperrt.prj"))
+            continue;
+        QString problem;
+        EXPECT_EQ(ReadProjectFile(c.file, previous, &problem), previous) << c.file.toStdString();
+        EXPECT_TRUE(problem.contains(c.file) && problem.contains(QString::fromUtf8(c.reason)))
+            << problem.toStdString();
+
+        appState().ProjectFile = "/vorher.prj";
+        problem.clear();
+        EXPECT_FALSE(LoadProject(c.file, &problem));
+        EXPECT_FALSE(problem.isEmpty());
+        EXPECT_EQ(appState().ProjectFile, "/vorher.prj");
+    }
+    appState() = AppState{};
+}
+
+// Only what the reader refuses is refused: a file of the largest size, all
+// line feeds but a key, loads.
+TEST_F(ProjectFileTest, AFileOfTheLargestSizeLoads)
+{
+    QByteArray bytes(MaxProfileFileBytes, '\n');
+    bytes.replace(0, 24, "[Robocopy]\nCopySource=/q");
+    writeBytes(path(), bytes);
+    QString problem;
+    EXPECT_EQ(ReadProjectFile(path(), ProjectSettings(), &problem).CopySource, "/q");
+    EXPECT_TRUE(problem.isEmpty());
 }
 
 TEST_F(ProjectFileTest, ProjectFilesAreOwnerOnlyAndKeepAnExistingMode)
