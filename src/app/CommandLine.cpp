@@ -2,13 +2,14 @@
 
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
+#include "project/RegularFile.h"
 #include "support/AppState.h"
-#include "support/FileHelpers.h"
+#include "support/Dialogs.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
-
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -28,6 +29,18 @@ bool isAbsoluteProjectPath(const QString& path)
 #else
     return path.startsWith(QLatin1Char('/'));
 #endif
+}
+
+// Told once /AUTO is known, however the arguments are ordered.
+void reportUnreadableProject(const QString& problem)
+{
+    AddToExitStatus(UnreadableProjectStatus);
+    if (appState().AutoMode) {
+        const QString text = problem + QStringLiteral(" Der Auftrag wird nicht ausgeführt.");
+        std::fprintf(stderr, "%s: %s\n", qPrintable(appState().AppTitle), text.toLocal8Bit().constData());
+        return;
+    }
+    ShowNotice(problem + QStringLiteral(" Das Projekt wurde nicht geladen."));
 }
 
 void applyPendingValues(const PendingValues& pending)
@@ -88,8 +101,12 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
             pending.runLog = pendingValue;
         if (has("/P:")) {
             const QString projectFile = ResolveProjectArgument(value);
-            if (IsExistingFile(projectFile))
-                LoadProject(projectFile);
+            // An empty value names no project, not the program's directory.
+            const bool named = !TrimText(withoutQuotes(value)).isEmpty();
+            QString problem;
+            if (named && FileNameIsTaken(projectFile) && !LoadProject(projectFile, &problem)
+                && result.unreadableProject.isEmpty())
+                result.unreadableProject = problem;
         }
         if (has("/AUTO"))
             appState().AutoMode = true;
@@ -97,5 +114,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
             result.resetWindowPlacement = true;
     }
     applyPendingValues(pending);
+    if (!result.unreadableProject.isEmpty())
+        reportUnreadableProject(result.unreadableProject);
     return result;
 }

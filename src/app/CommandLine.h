@@ -2,9 +2,19 @@
 
 #include <QStringList>
 
+// The exit status when a project named with "/P:" is there but cannot be
+// read. It is the next bit after the job's failure values (1 to 64), which it
+// never joins: no job runs then.
+constexpr int UnreadableProjectStatus = 128;
+
 struct CommandLineResult {
     // "/RESETFORM": the window forgets its stored placement once it exists.
     bool resetWindowPlacement = false;
+    // Not empty: a "/P:" project is there but could not be read (why, in
+    // German). It has been told and UnreadableProjectStatus added to
+    // ExitStatus; no job may run, since the defaults would copy what the
+    // project leaves out.
+    QString unreadableProject;
 };
 
 // Applies the arguments (without the program name) to the program's project
@@ -12,7 +22,9 @@ struct CommandLineResult {
 // "/P:", "/AUTO" and "/RESETFORM" without regard to case (see
 // HasClassicSwitch); the value of a switch is the rest of its argument. A
 // "/P:" project loads at once, the other values are applied after the last
-// argument, in the order /S: /D: /L: /R: /B:, when not empty.
+// argument, in the order /S: /D: /L: /R: /B:, when not empty. A "/P:" file
+// that does not exist is passed over; one that is there but cannot be read is
+// told (a message box, on standard error when unattended).
 CommandLineResult ParseCommandLine(const QStringList& arguments);
 
 // Whether the argument carries the switch, without regard to case: on POSIX

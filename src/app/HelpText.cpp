@@ -58,6 +58,10 @@ QString HelpText()
         "  32  Kopiervorgang wurde vom Benutzer abgebrochen\n"
         "  64  Robocopy meldete einen Fehler (Rückgabewert 4 oder höher)\n"
         "  Eine Summe über 255 wird als ODER der aufgetretenen Werte gemeldet.\n"
+        " 128  Die mit /P: genannte Projektdatei ist vorhanden, kann aber nicht\n"
+        "      gelesen werden (keine Berechtigung, keine gewöhnliche Datei, größer\n"
+        "      als 16 MiB, Name nicht darstellbar); es wurde nichts ausgeführt.\n"
+        "      Nur eine nicht vorhandene Projektdatei wird stillschweigend übergangen.\n"
         "\n"
         "Beispiel für cron:\n"
         "  0 2 * * * /opt/tralvisync/tralvisync /AUTO /P:/srv/jobs/nacht.prj");

@@ -158,7 +158,10 @@ int RunConsoleAction(const ProgramOptions& options)
                                    options.taskTime.isValid() ? options.taskTime : QTime::currentTime());
     if (options.deleteTask)
         return DeleteTaskOnConsole(projectArgument(options.classicArguments));
-    StartWithoutWindow(options.classicArguments);
+    // Nothing is printed, saved or exported from the defaults that stand in
+    // for a project that could not be read.
+    if (!StartWithoutWindow(options.classicArguments).unreadableProject.isEmpty())
+        return ProcessExitCode(appState());
     int status = 0;
     if (options.printCommand)
         status |= printCommands();

@@ -30,12 +30,17 @@ bool AsksForAutoMode(const QStringList& classicArguments)
     return false;
 }
 
+void RunAutoJob(const CommandLineResult& start)
+{
+    if (start.unreadableProject.isEmpty())
+        RunJob();
+}
+
 int RunUnattendedOnConsole(const QStringList& classicArguments)
 {
     ConsoleFrontEnd console;
     setFrontEnd(&console);
-    StartWithoutWindow(classicArguments);
-    RunJob();
+    RunAutoJob(StartWithoutWindow(classicArguments));
     setFrontEnd(nullptr);
     return ProcessExitCode(appState());
 }

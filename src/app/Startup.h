@@ -12,6 +12,10 @@ CommandLineResult StartWithoutWindow(const QStringList& classicArguments);
 // platform chosen explicitly.
 bool HasDisplay();
 
+// The job of an unattended start, unless the start found a "/P:" project
+// that cannot be read.
+void RunAutoJob(const CommandLineResult& start);
+
 // An unattended run without display: the console front end, the whole job,
 // and the exit code.
 int RunUnattendedOnConsole(const QStringList& classicArguments);

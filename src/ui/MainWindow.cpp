@@ -389,7 +389,7 @@ int RunWithWindow(const QStringList& classicArguments)
         window.resetWindowPlacement();
     window.show();
     if (appState().AutoMode)
-        RunJob();
+        RunAutoJob(commandLine);
     else
         QApplication::exec();
     setFrontEnd(nullptr);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -126,6 +127,34 @@ TEST_F(CommandLineTest, AMissingProjectIsIgnoredSilently)
     ParseCommandLine({QStringLiteral("/P:/gibt/es/nicht.prj")});
     EXPECT_EQ(appState().ProjectFile, QString());
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Only a project that does not exist stands back for the defaults; one that
+// is there but cannot be read is an error, told in a box unless unattended.
+TEST_F(CommandLineTest, AProjectThatCannotBeReadIsAnError)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("ordner.prj"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const bool unattended : {false, true}) {
+        appState() = AppState{};
+        ResetToDefaults();
+        ui.messages.clear();
+        QStringList arguments = {QStringLiteral("/P:") + folder, QStringLiteral("/S:/quelle")};
+        if (unattended)
+            arguments.append(QStringLiteral("/AUTO")); // after /P:, and still no box
+        const CommandLineResult result = ParseCommandLine(arguments);
+        EXPECT_TRUE(result.unreadableProject.contains(folder));
+        EXPECT_EQ(appState().ExitStatus, UnreadableProjectStatus);
+        EXPECT_EQ(appState().ProjectFile, QString());
+        EXPECT_EQ(ui.messages.size(), unattended ? 0 : 1);
+    }
+
+    // An empty name names no project (nor the program's directory).
+    appState() = AppState{};
+    ResetToDefaults();
+    EXPECT_TRUE(ParseCommandLine({QStringLiteral("/P:"), QStringLiteral("/P: \"\" ")}).unreadableProject.isEmpty());
+    EXPECT_EQ(appState().ExitStatus, 0);
 }
 
 TEST_F(CommandLineTest, OverridesGoThroughTheChangePath)

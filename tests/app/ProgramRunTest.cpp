@@ -86,4 +86,35 @@ TEST(ScriptOptions, TheSelfScriptNamesTheProjectByItsAbsolutePath)
     EXPECT_TRUE(text.contains(QStringLiteral(" '/AUTO' '/P:%1'\n").arg(QDir(dir.path()).canonicalPath() + QStringLiteral("/nacht.prj"))))
         << text.toStdString();
 }
+
+// Unattended, a project that is there but cannot be read stops the program
+// before anything is copied: the defaults would copy what it leaves out.
+TEST(UnreadableProject, CopiesNothingAndEndsWithItsOwnStatus)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("quelle"));
+    const QString destination = dir.filePath(QStringLiteral("ziel"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    QFile file(source + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = dir.filePath(QStringLiteral("ordner.prj"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const QStringList overrides = {QStringLiteral("/S:") + source, QStringLiteral("/D:") + destination,
+                                   QStringLiteral("/L:") + dir.filePath(QStringLiteral("report.log"))};
+    const ProgramResult job = runProgram(QStringList{QStringLiteral("/AUTO"), QStringLiteral("/P:") + folder} + overrides);
+    EXPECT_EQ(job.exitCode, 128);
+    EXPECT_TRUE(job.err.contains(folder)) << job.err.toStdString();
+    EXPECT_FALSE(QFile::exists(destination + QStringLiteral("/a.txt")));
+
+    const ProgramResult print = runProgram(QStringList{QStringLiteral("--print-command"), QStringLiteral("/P:") + folder} + overrides);
+    EXPECT_EQ(print.exitCode, 128);
+    EXPECT_TRUE(print.out.isEmpty()) << print.out.toStdString();
+
+    // A project that does not exist is passed over, as ever.
+    const ProgramResult missing = runProgram(QStringList{QStringLiteral("--print-command"),
+                                                         QStringLiteral("/P:") + dir.filePath(QStringLiteral("fehlt.prj"))} + overrides);
+    EXPECT_EQ(missing.exitCode, 0) << missing.err.toStdString();
+}
 }
