@@ -167,7 +167,7 @@ TEST_P(DebugLogMailJob, DeliversTheReportThroughStartTlsWithTheLogAttached)
          literal(QStringLiteral("   SMTPServer : 127.0.0.1")), literal(QStringLiteral("   SMTPUsername : ") + user),
          literal(QStringLiteral("   SMTPAuthenticationType : satDefault")),
          literal(QStringLiteral("   SMTPPort : %1").arg(server->port())),
-         QStringLiteral(R"(   Messages-ID : <kvx\d{14}A9I8H6L1ABHW678H832@local>)"),
+         QStringLiteral(R"(   Messages-ID : <kvx\d{14}A9I8H6L1ABHW678H832\.[0-9a-f]{16}@local>)"),
          literal(QStringLiteral("   From : ") + sender),
          literal(QStringLiteral("   Mailto : empfaenger@example.org, zweiter@example.org")),
          literal(QStringLiteral("   Attachement : ") + (zipped ? reportZip : reportLog)),
