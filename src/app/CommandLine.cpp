@@ -77,7 +77,11 @@ bool HasClassicSwitch(const QString& argument, const char* switchText)
 QString ResolveProjectArgument(const QString& value)
 {
     const QString path = withoutQuotes(value);
-    return isAbsoluteProjectPath(path) ? path : ProgramDirectory() + path;
+    if (isAbsoluteProjectPath(path))
+        return path;
+    // An installed program's directory holds no projects: there a relative
+    // name means what it means in the shell.
+    return IsProgramDirectoryWritable() ? ProgramDirectory() + path : QDir::current().absoluteFilePath(path);
 }
 
 CommandLineResult ParseCommandLine(const QStringList& arguments)

@@ -15,6 +15,8 @@ QString HelpText()
         "  dieses Arguments (/P:/srv/autojobs/x.prj ist nur /P:, nicht /AUTO).\n"
         "  /P:<Datei>     Projektdatei laden. Ein relativer Name gilt relativ zum\n"
         "                 Programmverzeichnis, nicht zum aktuellen Verzeichnis.\n"
+        "                 (Ist das Programmverzeichnis nicht beschreibbar, wie bei\n"
+        "                 einem installierten Programm: zum aktuellen Verzeichnis.)\n"
         "                 Eine fehlende Datei wird stillschweigend übergangen.\n"
         "  /S:<Verz.>     Quellverzeichnis (überschreibt das Projekt)\n"
         "  /D:<Verz.>     Zielverzeichnis (überschreibt das Projekt)\n"

@@ -5,12 +5,15 @@
 #include "support/TextCompare.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 QString DebugLogPath()
 {
-    return ProgramDirectory() + DebugLogFileName;
+    // An installed program cannot write beside itself.
+    return (IsProgramDirectoryWritable() ? ProgramDirectory() : StateDirectory()) + DebugLogFileName;
 }
 
 void WriteDebugLog(const QString& text)
@@ -26,7 +29,9 @@ void WriteDebugLog(const QString& text)
         stamp += QLatin1Char(' ') + locale.toString(now.time(), timeFormat.trimmed());
     }
 
-    QFile file(DebugLogPath());
+    const QString path = DebugLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return; // a write-protected program directory must not stop the job
     file.write((stamp + QStringLiteral(" : ") + text + QStringLiteral("\r\n")).toUtf8());

@@ -4,7 +4,8 @@
 
 inline const QString DebugLogFileName = QStringLiteral("Tralvisync-DebugLogfile.log");
 
-// Appends "<date time> : <text>" to the diagnostic log beside the program.
+// Appends "<date time> : <text>" to the diagnostic log beside the program,
+// or in StateDirectory() when the program directory is not writable.
 // Callers test DebugLogging first; this writes unconditionally.
 void WriteDebugLog(const QString& text);
 // The file WriteDebugLog appends to.

@@ -1,6 +1,7 @@
 #include "support/PathHelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 QString AddTrailingBackslash(const QString& path, QChar separator)
@@ -37,4 +38,18 @@ QString ProgramPath()
 QString ProgramDirectory()
 {
     return AddTrailingBackslash(QDir::toNativeSeparators(QFileInfo(ProgramPath()).absolutePath()));
+}
+
+bool IsProgramDirectoryWritable()
+{
+    return QFileInfo(ProgramDirectory()).isWritable();
+}
+
+QString StateDirectory()
+{
+    // The base directory specification ignores a relative value.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return AddTrailingBackslash(QDir::toNativeSeparators(base + QStringLiteral("/tralvisync")));
 }

@@ -17,3 +17,11 @@ QString LastPathComponent(const QString& path, QChar separator = PathSeparator);
 // The program's own directory with a trailing separator, and its full path.
 QString ProgramDirectory();
 QString ProgramPath();
+
+// True when the program may write into its own directory (a copy unpacked in
+// the user's folders, the build directory); false for an installed program.
+bool IsProgramDirectoryWritable();
+// The user's directory for files the program writes when its own directory
+// is not writable: $XDG_STATE_HOME/tralvisync/, by default
+// ~/.local/state/tralvisync/, with a trailing separator. Not created here.
+QString StateDirectory();
