@@ -1,0 +1,42 @@
+# Installation as a Linux desktop program, and a Debian package of it.
+#
+# The program, its copy engine and the mail template share a private program
+# directory, lib/tralvisync: the engine is called "robocopy" and must not
+# shadow anything on PATH. bin/tralvisync is a link to the program, which
+# finds its program directory through the real path of its executable.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+include(GNUInstallDirs)
+set(TRALVISYNC_PROGRAM_DIR lib/tralvisync)
+set(TRALVISYNC_APP_ID de.sorbellin.Tralvisync)
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+
+install(TARGETS tralvisync robocopy RUNTIME DESTINATION ${TRALVISYNC_PROGRAM_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/src/mail/MailBody.txt DESTINATION ${TRALVISYNC_PROGRAM_DIR})
+
+# A relative link made here is installed as a link.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ../${TRALVISYNC_PROGRAM_DIR}/tralvisync ${CMAKE_BINARY_DIR}/packaging/tralvisync SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tralvisync DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${packaging}/${TRALVISYNC_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging}/tralvisync-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME tralvisync.xml)
+install(FILES ${packaging}/${TRALVISYNC_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${packaging}/${TRALVISYNC_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The manual pages are German only; as the only ones they stand in man1.
+install(FILES ${packaging}/tralvisync.1 ${packaging}/tralvisync-robocopy.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tralvisync)
+set(CPACK_PACKAGE_VENDOR "Sorbellin-Software")
+set(CPACK_PACKAGE_CONTACT "Sorbellin-Software")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Oberfläche und Auftragsausführung für Robocopy-Kopieraufträge")
+set(CPACK_PACKAGE_DESCRIPTION "Richtet Kopieraufträge im Stil von Robocopy ein, führt sie im Fenster oder\nunbeaufsichtigt mit /AUTO aus (etwa aus cron) und meldet das Ergebnis per E-Mail.\nMit eigener Robocopy-kompatibler Kopiermaschine.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
