@@ -43,7 +43,10 @@ int RunCaptured(const QString& command, const QString& parameters,
                 const QString& workingDirectory, bool useInputPipe,
                 const IdleCallback& onIdle, const OutputLineCallback& onOutputLine);
 
-// RunCaptured with the lines handed over as UTF-8 bytes.
+// RunCaptured with the lines handed over as UTF-8 bytes. When the program
+// could not be started, `startError` (if given) gets the system's reason,
+// such as "Permission denied".
 int RunCapturedUtf8(const QString& command, const QString& parameters,
                     const QString& workingDirectory, bool useInputPipe,
-                    const IdleCallback& onIdle, const OutputUtf8Callback& onOutputLine);
+                    const IdleCallback& onIdle, const OutputUtf8Callback& onOutputLine,
+                    QString* startError = nullptr);

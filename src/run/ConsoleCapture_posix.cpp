@@ -87,6 +87,13 @@ bool stop(QProcess& process, bool useInputPipe)
     return process.waitForFinished(killWaitMilliseconds);
 }
 
+// The system's reason without the name of the call that failed
+// ("execvp: Permission denied").
+QString startFailureReason(const QProcess& process)
+{
+    return process.errorString().section(QStringLiteral(": "), -1);
+}
+
 int exitCodeOf(const QProcess& process)
 {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : CaptureTerminated;
@@ -105,7 +112,8 @@ int RunCaptured(const QString& command, const QString& parameters,
 
 int RunCapturedUtf8(const QString& command, const QString& parameters,
                     const QString& workingDirectory, bool useInputPipe,
-                    const IdleCallback& onIdle, const OutputUtf8Callback& onOutputLine)
+                    const IdleCallback& onIdle, const OutputUtf8Callback& onOutputLine,
+                    QString* startError)
 {
     if (!onOutputLine)
         return CaptureNotStarted;
@@ -117,8 +125,11 @@ int RunCapturedUtf8(const QString& command, const QString& parameters,
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(absoluteProgram(command), SplitCommandLine(parameters), QIODevice::ReadWrite);
-    if (!process.waitForStarted())
+    if (!process.waitForStarted()) {
+        if (startError)
+            *startError = startFailureReason(process);
         return CaptureStartFailed;
+    }
 
     PendingOutput pending(onOutputLine);
     bool cancel = false;

@@ -39,9 +39,9 @@ QString timeStamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"));
 }
 
-// A log file that cannot be written stops nothing, but is told: a message
-// when interactive, standard error when unattended, and the debug log.
-void reportWriteFailure(const QString& message)
+// A problem that stops nothing, but is told: a message when interactive,
+// standard error when unattended, and the debug log.
+void reportProblem(const QString& message)
 {
     if (!appState().AutoMode) {
         ShowNotice(message);
@@ -80,7 +80,7 @@ bool writeOutputLines(QFile& file)
 
 void reportLogFailure(const QFile& file)
 {
-    reportWriteFailure(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
+    reportProblem(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
                            .arg(appState().ReportLogPath, file.errorString()));
 }
 
@@ -110,13 +110,16 @@ void appendOutputLines(const QStringList& lines)
         frontEnd().appendOutputLine(line);
 }
 
-void appendResultBlock()
+// `startFailure`: why the copy tool could not be started, empty when it ran.
+void appendResultBlock(const QString& startFailure)
 {
     const AppState& state = appState();
     appendOutputLines({QString(), resultBlockBorder,
                        ExpandPlaceholders(projectModel().settings().MailAccount.Subject), QString(),
                        QStringLiteral("Robocopy-Rückgabewert (%1):").arg(state.RobocopyExitCode)});
     appendOutputLines(ExpandPlaceholders(QStringLiteral("@RESULT@")).split(QStringLiteral("\r\n")));
+    if (!startFailure.isEmpty())
+        appendOutputLines({startFailure});
     appendOutputLines({QString()});
     if (state.RobocopyVersion == RobocopyVersion::XP026)
         appendOutputLines({
@@ -139,8 +142,9 @@ void keepWindowAlive(bool poll)
     }
 }
 
-// The copy tool itself, from step "Running" to its exit code.
-void runCopyTool(const QString& source, const QString& destination)
+// The copy tool itself, from step "Running" to its exit code. Returns why
+// the tool could not be started (told already), empty when it ran.
+QString runCopyTool(const QString& source, const QString& destination)
 {
     AppState& state = appState();
     const ProjectSettings& settings = projectModel().settings();
@@ -151,13 +155,20 @@ void runCopyTool(const QString& source, const QString& destination)
         effectiveSource, effectiveDestination, TrimText(BuildRobocopyParameters(settings, state.RobocopyVersion)));
     state.Running = true;
     ShowProgress(QString(), QStringLiteral("Aktuell: %1 => %2").arg(effectiveSource, effectiveDestination), 0);
+    QString startError;
     const int exitCode = RunCapturedUtf8(settings.RobocopyPath, parameters, ProgramDirectory(),
-                                         state.CancelRequested, HandleIdle, HandleOutputLine);
+                                         state.CancelRequested, HandleIdle, HandleOutputLine, &startError);
     state.RobocopyExitCode = exitCode;
     state.Running = false;
     state.RobocopyFailed = exitCode >= 4 || exitCode < 0;
     if (state.RobocopyFailed)
         AddToExitStatus(64);
+    if (startError.isEmpty())
+        return startError;
+    const QString message = QStringLiteral("Robocopy (\"%1\") konnte nicht gestartet werden: %2")
+                                .arg(settings.RobocopyPath, startError);
+    reportProblem(message);
+    return message;
 }
 }
 
@@ -186,8 +197,7 @@ bool StartCopy(const QString& source, const QString& destination)
     if (!QFileInfo(source).isDir())
         return ReportJobFailure(QStringLiteral("SRC-Dir does not exist"), 1);
 
-    runCopyTool(source, destination);
-    appendResultBlock();
+    appendResultBlock(runCopyTool(source, destination));
     if (settings.RobocopyAppendLog)
         AppendOutputToReportLog();
     else
@@ -207,7 +217,7 @@ bool AppendRunLog(const QString& fileName, const QString& line)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
         || file.write((line + QStringLiteral("\r\n")).toUtf8()) < 0 || !file.flush()) {
-        reportWriteFailure(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
+        reportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
                                .arg(fileName, file.errorString()));
         return false;
     }

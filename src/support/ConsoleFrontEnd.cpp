@@ -30,7 +30,10 @@ void appendLine(QByteArray& target, QByteArrayView line, QByteArrayView lineEnd)
     const qsizetype at = target.size();
     target.resize(at + line.size() + lineEnd.size());
     char* data = target.data() + at;
-    std::memcpy(data, line.data(), size_t(line.size()));
+    // An empty line may have no data at all, and memcpy from null is undefined
+    // even for no bytes.
+    if (!line.isEmpty())
+        std::memcpy(data, line.data(), size_t(line.size()));
     std::memcpy(data + line.size(), lineEnd.data(), size_t(lineEnd.size()));
 }
 }

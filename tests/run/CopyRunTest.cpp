@@ -146,14 +146,19 @@ TEST_F(CopyRun, EndsEarlyWhenToolOrSourceIsMissing)
     }
 }
 
-TEST_F(CopyRun, ToolThatCannotStartIsARobocopyError)
+TEST_F(CopyRun, ToolThatCannotStartIsARobocopyErrorWithTheReason)
 {
-    writeFile(path("robocopy"), "not a program");
+    writeFile(path("robocopy"), "not a program"); // and not executable
     edit([this](ProjectSettings& s) { s.RobocopyPath = path("robocopy"); });
     EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
     EXPECT_EQ(appState().RobocopyExitCode, -1);
     EXPECT_EQ(appState().ExitStatus, 64);
-    EXPECT_TRUE(outputLines().contains("Unbekannter Fehler: (-1)"));
+    const QStringList output = outputLines();
+    const QString reason = "Robocopy (\"" + path("robocopy") + "\") konnte nicht gestartet werden: Permission denied";
+    const qsizetype result = output.indexOf("Unbekannter Fehler: (-1)");
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(output.value(result + 1), reason) << output.join('\n').toStdString();
+    EXPECT_EQ(debugLines(), QStringList{reason}) << "unattended: standard error and the debug log";
 }
 
 TEST_F(CopyRun, EmptyReportLogNameGetsTheTemporaryDefault)
@@ -177,10 +182,10 @@ TEST_F(CopyRun, ZipNameReplacesOrAddsTheExtension)
         {path("a.b/bericht"), path("a.b/bericht.zip")},
     };
     QDir(temp.path()).mkpath("a.b");
-    for (const auto& [logName, zipName] : cases) {
-        edit([&](ProjectSettings& s) { s.RobocopyLogfile = logName; });
+    for (const auto& names : cases) {
+        edit([&](ProjectSettings& s) { s.RobocopyLogfile = names.first; });
         StartCopy(path("quelle/Projekt"), path("ziel"));
-        EXPECT_EQ(appState().ReportZipPath, zipName);
+        EXPECT_EQ(appState().ReportZipPath, names.second);
     }
 }
 
