@@ -1,5 +1,7 @@
 #include "app/ProgramOptions.h"
 #include "app/Startup.h"
+#include "run/Job.h"
+#include "support/StopSignals.h"
 #include "ui/GuiApplication.h"
 #include "ui/MainWindow.h"
 
@@ -22,10 +24,16 @@ int main(int argc, char* argv[])
         QCoreApplication application(argc, argv);
         return RunConsoleAction(options);
     }
-    if (AsksForAutoMode(options.classicArguments) && !HasDisplay()) {
+    // An unattended job ends cleanly when a scheduler, a service manager or
+    // Ctrl+C asks it to, with or without the window.
+    const bool unattended = AsksForAutoMode(options.classicArguments);
+    if (unattended && !HasDisplay()) {
         QCoreApplication application(argc, argv);
+        InstallStopSignals(RequestEndOfJob);
         return RunUnattendedOnConsole(options.classicArguments);
     }
     GuiApplication application(argc, argv);
+    if (unattended)
+        InstallStopSignals(RequestEndOfJob);
     return RunWithWindow(options.classicArguments);
 }

@@ -7,6 +7,7 @@
 #include "robocopy/SwitchBuilder.h"
 #include "run/ConsoleCapture.h"
 #include "run/JobFailure.h"
+#include "run/LineCutter.h"
 #include "support/AppState.h"
 #include "support/CommandLineSplitter.h"
 #include "support/DebugLog.h"
@@ -129,6 +130,22 @@ void appendResultBlock(const QString& startFailure)
     appendOutputLines({QString(), resultBlockBorder});
 }
 
+// Captured text goes to the output view as lines; empty ones are left out.
+// A text with breaks in it is the rest that the capture hands over in one
+// piece after a stop.
+void appendCapturedText(QByteArrayView utf8Text)
+{
+    LineCutter cutter(utf8Text, 0);
+    qsizetype start = 0;
+    for (LineBreak found = cutter.next(); found.lineLength >= 0; found = cutter.next()) {
+        if (found.lineLength > 0)
+            frontEnd().appendOutputUtf8(utf8Text.sliced(start, found.lineLength));
+        start = cutter.position();
+    }
+    if (start < utf8Text.size())
+        frontEnd().appendOutputUtf8(utf8Text.sliced(start));
+}
+
 void keepWindowAlive(bool poll)
 {
     static QElapsedTimer sinceEvents;
@@ -236,8 +253,7 @@ void AppendOutputToReportLog()
 
 void HandleOutputLine(QByteArrayView utf8Line, bool& cancel)
 {
-    if (!utf8Line.isEmpty())
-        frontEnd().appendOutputUtf8(utf8Line);
+    appendCapturedText(utf8Line);
     keepWindowAlive(utf8Line.isEmpty());
     cancel = appState().CancelRequested;
     if (cancel)

@@ -21,6 +21,7 @@ void AppendOutputToReportLog();
 
 // The callbacks of the copy tool's capture: a line goes to the output view,
 // the window stays alive, and a requested stop reaches the capture. The line
-// comes as UTF-8 (see RunCapturedUtf8).
+// comes as UTF-8 (see RunCapturedUtf8); a text with line breaks in it (the
+// rest after a stop) goes to the output view as its lines.
 void HandleOutputLine(QByteArrayView utf8Line, bool& cancel);
 void HandleIdle();

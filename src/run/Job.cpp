@@ -51,6 +51,10 @@ void runPasses()
     const bool pairList = !model.settings().DirPairs.isEmpty();
     const QList<DirPair> passes = JobPasses(model.settings());
     for (const DirPair& pass : passes) {
+        if (appState().EndRequested) {
+            AddToExitStatus(16);
+            break;
+        }
         if (pairList)
             model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) {
                 s.CopySource = pass.Source;
@@ -114,4 +118,16 @@ bool RequestCloseDuringRun()
         AddToExitStatus(16);
     }
     return true;
+}
+
+void RequestEndOfJob()
+{
+    AppState& state = appState();
+    if (state.EndRequested)
+        return;
+    state.EndRequested = true;
+    if (state.Running) {
+        state.CancelRequested = true;
+        AddToExitStatus(16);
+    }
 }

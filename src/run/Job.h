@@ -13,3 +13,9 @@ void RequestStop();
 // then requests the stop and adds 16. Returns whether the window may close as
 // far as the job is concerned (always true while nothing runs).
 bool RequestCloseDuringRun();
+
+// A signal asked the unattended program to end: the same as closing the
+// window during an unattended run (while the copy tool runs, the stop is
+// requested and 16 added), and no further pass starts; a pass that is left
+// out for it adds 16 too. Asks nothing.
+void RequestEndOfJob();

@@ -25,6 +25,8 @@ struct AppState {
     // 255 does not fit an 8-bit process exit code; these bits stand in then.
     int ExitStatusBits = 0;
     bool DebugLogging = false;
+    // A signal asked the program to end (unattended): no further pass starts.
+    bool EndRequested = false;
     bool MailFinished = false;
     bool MailSent = false;
     qint64 MailSize = 0;

@@ -84,6 +84,13 @@ QString Workspace::path(const QString& name) const
 
 ProgramResult Workspace::run(const QStringList& arguments, const QMap<QString, QString>& environment) const
 {
+    QProcess process;
+    start(process, arguments, environment);
+    return finish(process);
+}
+
+void Workspace::start(QProcess& process, const QStringList& arguments, const QMap<QString, QString>& environment) const
+{
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TEMP", "TMP"})
         variables.remove(QString::fromLatin1(name));
@@ -92,10 +99,13 @@ ProgramResult Workspace::run(const QStringList& arguments, const QMap<QString, Q
     for (auto it = environment.begin(); it != environment.end(); ++it)
         variables.insert(it.key(), it.value());
 
-    QProcess process;
     process.setProcessEnvironment(variables);
     process.setWorkingDirectory(m_dir.path());
     process.start(BuiltFile(QStringLiteral("tralvisync")), arguments);
+}
+
+ProgramResult Workspace::finish(QProcess& process)
+{
     ProgramResult result;
     result.finished = process.waitForFinished(ProgramTimeout) && process.exitStatus() == QProcess::NormalExit;
     if (!result.finished) {

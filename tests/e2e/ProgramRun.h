@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QProcess;
+
 #include <string>
 #include <utility>
 
@@ -46,6 +48,10 @@ public:
     QString tempDirectory() const { return path(QStringLiteral("tmp")); }
     // `environment` adds to or replaces the program's environment.
     ProgramResult run(const QStringList& arguments, const QMap<QString, QString>& environment = {}) const;
+    // The same in two steps, for a test that acts on the running program:
+    // `start` does not wait, `finish` waits for the end (bounded).
+    void start(QProcess& process, const QStringList& arguments, const QMap<QString, QString>& environment = {}) const;
+    static ProgramResult finish(QProcess& process);
 
 private:
     QTemporaryDir m_dir;

@@ -242,6 +242,16 @@ TEST_F(CopyRun, StopDuringTheRunEndsTheToolAndIsReported)
     EXPECT_TRUE(fileLines("run.log")[1].endsWith(" : -3"));
 }
 
+// The capture hands over what was left after a stop in one piece.
+TEST_F(CopyRun, TheRestAfterAStopStillArrivesAsLines)
+{
+    appState().CancelRequested = true;
+    bool cancel = false;
+    HandleOutputLine("eins\r\nzwei\n\ndrei\rletzte", cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(outputLines(), QStringList({"eins", "zwei", "drei", "letzte", AbortLine}));
+}
+
 TEST_F(CopyRun, XP026WarningStandsBeforeTheClosingLine)
 {
     // This build of the fake tool carries the version resource of build XP026.

@@ -195,6 +195,41 @@ TEST_F(Job, StopDuringTheSecondPairEndsThePairLoop)
     EXPECT_TRUE(runLog[4].endsWith(" : -3")) << runLog[4].toStdString();
 }
 
+// A stop signal to an unattended job (see StopSignals) during a run stops
+// it as closing the window does; during the mail of a pass it lets no
+// further pass start, and that adds 16 too.
+TEST_F(Job, AnEndRequestStopsTheRunOrTheRemainingPasses)
+{
+    struct Case {
+        const char* name;
+        bool duringRun; // else during the first pass's mail
+        int toolStarts;
+        int exitStatus;
+    };
+    const QList<Case> cases = {{"during the second run", true, 2, 16 + 64}, {"during the first mail", false, 1, 16}};
+    for (const Case& c : cases) {
+        SetUp();
+        QFile::remove(path("run.log"));
+        QFile::remove(path("args.txt"));
+        enableMail(Always);
+        scriptTool("out gestartet\\n\nexitif quelle1 1\nsleep 20000\n");
+        console.onEvents = [&] {
+            if (c.duringRun && appState().Running && console.status.contains(path("quelle2")) && console.outputLineCount() > 0)
+                RequestEndOfJob();
+        };
+        onMail = [&] {
+            if (!c.duringRun)
+                RequestEndOfJob();
+        };
+        RunJob();
+        EXPECT_EQ(toolStarts(), c.toolStarts) << c.name;
+        EXPECT_EQ(appState().ExitStatus, c.exitStatus) << c.name;
+        EXPECT_EQ(mails.size(), c.toolStarts) << c.name << ": the stopped pass still decides its mail";
+        EXPECT_EQ(runLogLines().size(), 3 * c.toolStarts) << c.name;
+        TearDown();
+    }
+}
+
 TEST_F(Job, ClosingTheWindowDuringARun)
 {
     struct Case {
