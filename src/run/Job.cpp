@@ -11,7 +11,9 @@
 #include "support/Dialogs.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
+#include "support/TextCompare.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,6 +31,38 @@ void deleteIfPresent(const QString& fileName)
 {
     if (QFileInfo(fileName).isFile())
         DeleteFileWithRetry(fileName);
+}
+
+// A relative path made absolute against the current directory; others as
+// they are.
+QString absolutePath(const QString& path)
+{
+    const QString trimmed = TrimText(path);
+    if (trimmed.isEmpty() || !QDir::isRelativePath(trimmed))
+        return path;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(trimmed));
+}
+
+// The copy tool runs in the program directory, so a relative source or
+// destination would name another tree there than the one validated here.
+// They are made absolute first, in the project itself, so that validation,
+// run, logs and mail name the same directories.
+void resolveRelativePaths()
+{
+    ProjectSettings resolved = projectModel().settings();
+    resolved.CopySource = absolutePath(resolved.CopySource);
+    resolved.CopyDestination = absolutePath(resolved.CopyDestination);
+    for (DirPair& pair : resolved.DirPairs)
+        pair = {absolutePath(pair.Source), absolutePath(pair.Destination)};
+    const ProjectSettings& current = projectModel().settings();
+    if (resolved.CopySource == current.CopySource && resolved.CopyDestination == current.CopyDestination
+        && resolved.DirPairs == current.DirPairs)
+        return;
+    projectModel().change(SettingKind::SwitchOption, [&](ProjectSettings& s) {
+        s.CopySource = resolved.CopySource;
+        s.CopyDestination = resolved.CopyDestination;
+        s.DirPairs = resolved.DirPairs;
+    });
 }
 
 void runPass(const QString& source, const QString& destination)
@@ -79,6 +113,7 @@ bool RunJob()
     ResetExitStatus();
     frontEnd().clearOutput();
     state.DebugLogging = projectModel().settings().RobocopyDebugLogging;
+    resolveRelativePaths();
     if (ValidateProject())
         runPasses();
 

@@ -131,6 +131,42 @@ TEST_F(Job, SinglePairUsesTheTrimmedFieldsAndLeavesThem)
     EXPECT_EQ(debugLines(), QStringList{"Vorgang erfolgreich abgeschlossen."});
 }
 
+// The copy tool runs in the program directory: a relative path must not
+// reach it, and the logs tell which directories were copied.
+TEST_F(Job, RelativePathsAreResolvedAgainstTheCurrentDirectory)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    const QString absoluteTarget = QDir::cleanPath(temp.path() + "/../ziel2");
+    struct Case {
+        const char* name;
+        QList<DirPair> pairs;
+        QString source, destination;
+        QString expectedSource, expectedDestination;
+    };
+    const QList<Case> cases = {
+        {"single pair", {}, " quelle1 ", "./ziel1", path("quelle1"), path("ziel1")},
+        {"pair list", {{"quelle2/", "../ziel2"}}, "", "", path("quelle2"), absoluteTarget},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path("args.txt"));
+        QFile::remove(path("run.log"));
+        edit([&](ProjectSettings& s) {
+            s.DirPairs = c.pairs;
+            s.CopySource = c.source;
+            s.CopyDestination = c.destination;
+        });
+        RunJob();
+        EXPECT_EQ(appState().ExitStatus, 0) << c.name;
+        const QStringList arguments = QString::fromUtf8(readFile(path("args.txt"))).split('\n');
+        EXPECT_EQ(arguments.mid(1, 2), QStringList({c.expectedSource, c.expectedDestination})) << c.name;
+        const QStringList runLog = runLogLines();
+        EXPECT_TRUE(!runLog.isEmpty() && runLog.first().endsWith("(\"" + c.expectedSource + "\" => \"" + c.expectedDestination + "\")"))
+            << c.name << ": " << runLog.value(0).toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST_F(Job, MissingToolEndsTheJobBeforeAnyRun)
 {
     enableMail(Always);
