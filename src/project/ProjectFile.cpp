@@ -2,6 +2,7 @@
 
 #include "project/ProjectModel.h"
 #include "support/AppState.h"
+#include "support/Dialogs.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
@@ -51,6 +52,13 @@ bool LoadProject(const QString& fileName, QString* problem)
 
 bool SaveProject(const QString& fileName)
 {
+    // The project replaces the target by a rename, which would put a regular
+    // file in the place of a device or FIFO (and reading a FIFO first waits
+    // for a writer).
+    if (IsNoRegularFile(fileName)) {
+        ShowNotice(NoRegularFileMessage(fileName));
+        return false;
+    }
     AppState& state = appState();
     ProjectModel& model = projectModel();
     model.detectRobocopyVersion();

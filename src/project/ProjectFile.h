@@ -25,4 +25,6 @@ bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings);
 // there but cannot be read: then nothing changes and `problem` says why.
 bool LoadProject(const QString& fileName, QString* problem = nullptr);
 // Saves the program's project and names the file the current project file.
+// A name that stands for something other than a regular file (a device, a
+// FIFO) is refused with a message, and nothing changes.
 bool SaveProject(const QString& fileName);

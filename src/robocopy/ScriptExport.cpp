@@ -7,6 +7,7 @@
 #include "support/AppState.h"
 #include "support/CommandLineSplitter.h"
 #include "support/Dialogs.h"
+#include "support/FileHelpers.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
@@ -57,6 +58,12 @@ QString copyCommand(const ProjectSettings& settings, const DirPair& pass, Roboco
 
 bool writeScript(const QString& fileName, const QStringList& lines)
 {
+    // The script replaces the target by a rename, which would put a regular
+    // file in the place of a device or FIFO.
+    if (IsNoRegularFile(fileName)) {
+        ShowNotice(NoRegularFileMessage(fileName));
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -6,7 +6,8 @@
 // pass, with the switches of the current settings, and sets its run bit.
 // Every argument is quoted for the shell, so nothing in a path or in the
 // extra parameters can run as a shell command. False when the file could not
-// be written.
+// be written. Both exports refuse, with a message, a name that stands for
+// something other than a regular file (a device, a FIFO).
 bool SaveRobocopyBatch(const QString& fileName);
 
 // Writes a POSIX sh script that runs this program unattended on the current

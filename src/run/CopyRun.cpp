@@ -12,6 +12,7 @@
 #include "support/CommandLineSplitter.h"
 #include "support/DebugLog.h"
 #include "support/Dialogs.h"
+#include "support/FileAccess.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 const QByteArray lineEnd = QByteArrayLiteral("\r\n");
@@ -73,36 +75,57 @@ void prepareReportLogPath()
     state.ReportZipPath = withZipExtension(state.ReportLogPath);
 }
 
-// Every output line with CR LF.
-bool writeOutputLines(QFile& file)
+// A log made in the temporary directory is for the owner's eyes only; one
+// elsewhere gets what the user's umask allows.
+unsigned newLogFileMode(const QString& fileName)
 {
-    return frontEnd().writeOutputLines(file) && file.flush();
+    const QString temporary = GetTempDirectory();
+    const bool inTemporary =
+        !temporary.isEmpty() && QFileInfo(fileName).absolutePath() == QFileInfo(temporary).absoluteFilePath();
+    return inTemporary ? 0600 : 0666;
 }
 
-void reportLogFailure(const QFile& file)
+// Opens a log file as `mode` says and lets `write` fill it. A device or FIFO
+// under the name is written into, never replaced; a FIFO without a reader
+// fails at once. False with the reason in `error`.
+bool writeLog(const QString& fileName, QIODevice::OpenMode mode, const std::function<bool(QFile&)>& write,
+              QString& error)
+{
+    QFile file(fileName);
+    if (!OpenForWriting(file, mode, newLogFileMode(fileName), error))
+        return false;
+    if (write(file) && file.flush())
+        return true;
+    error = file.errorString();
+    return false;
+}
+
+bool writeOutputLines(QFile& file)
+{
+    return frontEnd().writeOutputLines(file);
+}
+
+void reportLogFailure(const QString& error)
 {
     reportProblem(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
-                           .arg(appState().ReportLogPath, file.errorString()));
+                      .arg(appState().ReportLogPath, error));
 }
 
 void writeReportLog()
 {
-    QFile file(appState().ReportLogPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !writeOutputLines(file))
-        reportLogFailure(file);
+    QString error;
+    if (!writeLog(appState().ReportLogPath, QIODevice::WriteOnly | QIODevice::Truncate, writeOutputLines, error))
+        reportLogFailure(error);
 }
 
-// An existing last line without a break gets one, so that the new lines
-// start on a line of their own.
-bool endWithLineBreak(QFile& file)
+// True unless a regular file's last line lacks its break.
+bool endsWithLineBreak(const QString& fileName)
 {
-    const qint64 size = file.size();
-    if (size == 0)
+    QFile file(fileName);
+    if (!OpenRegularFileForReading(file) || file.size() == 0)
         return true;
     char last = 0;
-    if (!file.seek(size - 1) || !file.getChar(&last))
-        return false;
-    return last == '\n' || last == '\r' || file.write(lineEnd) == lineEnd.size();
+    return !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n' || last == '\r';
 }
 
 void appendOutputLines(const QStringList& lines)
@@ -231,24 +254,29 @@ bool AppendRunLog(const QString& fileName, const QString& line)
 {
     if (TrimText(fileName).isEmpty())
         return true;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
-        || file.write((line + QStringLiteral("\r\n")).toUtf8()) < 0 || !file.flush()) {
-        reportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
-                               .arg(fileName, file.errorString()));
+    const QByteArray record = (line + QStringLiteral("\r\n")).toUtf8();
+    QString error;
+    if (!writeLog(fileName, QIODevice::WriteOnly | QIODevice::Append,
+                  [&](QFile& file) { return file.write(record) == record.size(); }, error)) {
+        reportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2").arg(fileName, error));
         return false;
     }
-    file.close();
     ShowRunLogFile(fileName);
     return true;
 }
 
 void AppendOutputToReportLog()
 {
-    QFile file(appState().ReportLogPath);
-    if (!file.open(QIODevice::ReadWrite) || !endWithLineBreak(file) || !file.seek(file.size())
-        || !writeOutputLines(file))
-        reportLogFailure(file);
+    // An existing last line without a break gets one, so that the new lines
+    // start on a line of their own.
+    const bool breakNeeded = !endsWithLineBreak(appState().ReportLogPath);
+    QString error;
+    if (!writeLog(appState().ReportLogPath, QIODevice::WriteOnly | QIODevice::Append,
+                  [&](QFile& file) {
+                      return (!breakNeeded || file.write(lineEnd) == lineEnd.size()) && writeOutputLines(file);
+                  },
+                  error))
+        reportLogFailure(error);
 }
 
 void HandleOutputLine(QByteArrayView utf8Line, bool& cancel)

@@ -1,5 +1,6 @@
 #include "support/FileHelpers.h"
 
+#include "support/FileAccess.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
 
@@ -42,23 +43,28 @@ QString GetTempDirectory()
     for (const char* name : variables) {
         const QByteArray value = qgetenv(name);
         if (isExistingDirectory(value))
-            return QString::fromLocal8Bit(value);
+            return PrivateTempDirectory(QString::fromLocal8Bit(value));
     }
     if (QDir().mkpath(fallbackTempDirectory))
-        return fallbackTempDirectory;
+        return PrivateTempDirectory(fallbackTempDirectory);
     return QString();
 }
 
 QString CreateTempFileName()
 {
-    const QString directory = AddTrailingBackslash(GetTempDirectory());
+    const QString directory = GetTempDirectory();
+    if (directory.isEmpty())
+        return QString();
     // The name is the prefix, a hexadecimal number and ".TMP"; creating the
-    // file exclusively makes it unique even against other processes.
+    // file exclusively makes it unique even against other processes, and
+    // never follows a link planted under that name. Its content (a report,
+    // a mail) is the owner's only.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QString name = directory + QStringLiteral("$KV%1.TMP")
-                                             .arg(QString::number(quint32(QRandomGenerator::global()->generate() & 0xFFFF), 16).toUpper());
+        const QString name = AddTrailingBackslash(directory)
+                             + QStringLiteral("$KV%1.TMP")
+                                   .arg(QString::number(quint32(QRandomGenerator::global()->generate() & 0xFFFF), 16).toUpper());
         QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return name;
     }
     return QString();
@@ -71,9 +77,22 @@ qint64 FileSizeOf(const QString& fileName)
     return QFileInfo(fileName).size();
 }
 
+bool IsNoRegularFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isFile();
+}
+
+QString NoRegularFileMessage(const QString& fileName)
+{
+    return QStringLiteral("\"%1\" ist keine reguläre Datei (z. B. ein Gerät, eine FIFO oder ein Verzeichnis) "
+                          "und wird nicht überschrieben.")
+        .arg(fileName);
+}
+
 bool DeleteFileWithRetry(const QString& fileName)
 {
-    if (!IsExistingFile(fileName))
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return false;
     for (int attempt = 0; attempt < 2 && QFileInfo::exists(fileName); ++attempt)
         QFile::remove(fileName);
@@ -82,7 +101,7 @@ bool DeleteFileWithRetry(const QString& fileName)
 
 int EraseFile(const QString& fileName)
 {
-    if (!IsExistingFile(fileName))
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return -1;
     QFile file(fileName);
     if (!file.setPermissions(file.permissions() | QFile::WriteOwner))

@@ -1,13 +1,15 @@
 #include "support/FrontEnd.h"
 
 #include "support/ConsoleFrontEnd.h"
-#include "support/FileHelpers.h"
+#include "support/FileAccess.h"
 #include "support/TextCodec.h"
 
 #include <QFile>
 
 namespace {
 FrontEnd* current = nullptr;
+// The most of a RunLog that its view shows.
+constexpr qint64 RunLogViewBytes = 16 << 20;
 }
 
 FrontEnd& frontEnd()
@@ -19,8 +21,23 @@ FrontEnd& frontEnd()
 void ShowRunLogFile(const QString& fileName)
 {
     QFile file(fileName);
-    if (IsExistingFile(fileName) && file.open(QIODevice::ReadOnly))
+    if (fileName.isEmpty() || !OpenRegularFileForReading(file))
+        return;
+    const qint64 size = file.size();
+    if (size <= RunLogViewBytes) {
         frontEnd().showRunLog(DecodeTextFile(file.readAll()));
+        return;
+    }
+    // The end of a huge RunLog holds the latest runs; it begins with its
+    // first whole line.
+    if (!file.seek(size - RunLogViewBytes))
+        return;
+    QByteArray end = file.read(RunLogViewBytes);
+    end.remove(0, end.indexOf('\n') + 1);
+    frontEnd().showRunLog(QStringLiteral("[Die RunLog-Datei ist %1 MiB groß; angezeigt werden nur ihre letzten "
+                                         "16 MiB.]\r\n")
+                              .arg(size >> 20)
+                          + DecodeTextFile(end));
 }
 
 void setFrontEnd(FrontEnd* frontEnd)

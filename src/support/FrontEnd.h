@@ -72,8 +72,9 @@ public:
 };
 
 FrontEnd& frontEnd();
-// Shows an existing file's content in the run-log view; for a missing file the
-// view keeps what it showed.
+// Shows an existing file's content in the run-log view, of a huge one only
+// its last 16 MiB, saying so; for a missing file, or one that is no regular
+// file, the view keeps what it showed.
 void ShowRunLogFile(const QString& fileName);
 // The front end in use; nullptr returns to the console front end.
 void setFrontEnd(FrontEnd* frontEnd);

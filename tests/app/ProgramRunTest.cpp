@@ -1,3 +1,5 @@
+#include "SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -116,5 +118,27 @@ TEST(UnreadableProject, CopiesNothingAndEndsWithItsOwnStatus)
     const ProgramResult missing = runProgram(QStringList{QStringLiteral("--print-command"),
                                                          QStringLiteral("/P:") + dir.filePath(QStringLiteral("fehlt.prj"))} + overrides);
     EXPECT_EQ(missing.exitCode, 0) << missing.err.toStdString();
+}
+
+// A FIFO would make the save wait for a writer forever; a device node would
+// be replaced by a regular file.
+TEST(ScriptOptions, SavesAreRefusedOverWhatIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_TRUE(MakeFifo(fifo));
+    QList<std::pair<QString, char>> targets = {{fifo, 'p'}};
+    const QString device = dir.filePath(QStringLiteral("null"));
+    if (MakeNullDevice(device))
+        targets.prepend({device, 'c'});
+    for (const auto& target : targets) {
+        for (const char* option : {"--save-project", "--export-robocopy-script"}) {
+            const ProgramResult result = runProgram({QString::fromLatin1(option), target.first});
+            EXPECT_EQ(result.exitCode, 1) << option;
+            EXPECT_TRUE(result.err.contains(QStringLiteral("\"%1\" ist keine reguläre Datei").arg(target.first)))
+                << option << ": " << result.err.toStdString();
+            EXPECT_EQ(FileKind(target.first), target.second) << option;
+        }
+    }
 }
 }

@@ -1,6 +1,7 @@
 #include "run/CopyRun.h"
 
 #include "RunTestSupport.h"
+#include "SpecialFiles.h"
 #include "run/Job.h"
 #include "support/PathHelpers.h"
 
@@ -172,6 +173,7 @@ TEST_F(CopyRun, EmptyReportLogNameGetsTheTemporaryDefault)
     EXPECT_EQ(appState().ReportZipPath, AddTrailingBackslash(temp.path()) + "Tralvisync-Report.zip");
     EXPECT_TRUE(appState().Modified);
     EXPECT_TRUE(QFile::exists(expected));
+    EXPECT_EQ(FileMode(expected), 0600u) << "a report log made in the temporary directory is the owner's only";
 }
 
 TEST_F(CopyRun, ZipNameReplacesOrAddsTheExtension)
@@ -250,6 +252,37 @@ TEST_F(CopyRun, TheRestAfterAStopStillArrivesAsLines)
     HandleOutputLine("eins\r\nzwei\n\ndrei\rletzte", cancel);
     EXPECT_TRUE(cancel);
     EXPECT_EQ(outputLines(), QStringList({"eins", "zwei", "drei", "letzte", AbortLine}));
+}
+
+// On POSIX "an existing file" that a run replaces or deletes is a regular
+// file. A device node is written into; a FIFO without a reader cannot be
+// written and is reported; neither is deleted or waited for.
+TEST_F(CopyRun, LogsThatAreNoRegularFilesStayWhatTheyAre)
+{
+    const QString fifo = path("fifo");
+    ASSERT_TRUE(MakeFifo(fifo));
+    edit([&](ProjectSettings& s) { s.RobocopyLogfile = fifo; s.RobocopyOverAllLogfile = fifo; });
+    EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
+    EXPECT_EQ(FileKind(fifo), 'p');
+    const QStringList lines = debugLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Die RunLog-Datei \"" + fifo + "\" konnte nicht geschrieben werden")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Die Report-Log-Datei \"" + fifo + "\" konnte nicht geschrieben werden")) << lines[1].toStdString();
+
+    const QString device = path("null");
+    if (!MakeNullDevice(device))
+        GTEST_SKIP() << "no right to make a device node";
+    for (const bool append : {false, true}) {
+        QFile::remove(DebugLogPath());
+        edit([&](ProjectSettings& s) {
+            s.RobocopyLogfile = device;
+            s.RobocopyOverAllLogfile = device;
+            s.RobocopyAppendLog = append;
+        });
+        EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
+        EXPECT_EQ(FileKind(device), 'c') << append;
+        EXPECT_EQ(debugLines(), QStringList()) << append;
+    }
 }
 
 TEST_F(CopyRun, XP026WarningStandsBeforeTheClosingLine)

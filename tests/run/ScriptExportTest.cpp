@@ -1,6 +1,8 @@
 #include "robocopy/ScriptExport.h"
 
 #include "RunTestSupport.h"
+#include "SpecialFiles.h"
+#include "project/ProjectFile.h"
 #include "run/CopyRun.h"
 #include "support/PathHelpers.h"
 
@@ -124,5 +126,35 @@ TEST_F(ScriptExport, SelfScriptNeedsAProjectFile)
     EXPECT_EQ(lines[4], lines[1]);
     EXPECT_EQ(lines[6], ShellQuote(ProgramPath()) + " '/AUTO' '/P:/jobs/Nacht mit Blank.prj'");
     EXPECT_TRUE(QFileInfo(path("self.sh")).isExecutable());
+}
+
+// Saving replaces the target through a rename: over a device node or a FIFO
+// that would put a regular file in its place (as root, /dev/null). Such a
+// target is refused with a message and stays what it is.
+TEST_F(ScriptExport, ScriptsAndProjectsAreNotSavedOverWhatIsNoRegularFile)
+{
+    appState().AutoMode = false;
+    appState().ProjectFile = path("job.prj");
+    const QString device = path("null");
+    const QString fifo = path("fifo");
+    ASSERT_TRUE(MakeFifo(fifo));
+    QList<std::pair<QString, char>> targets = {{fifo, 'p'}, {temp.path(), 'd'}};
+    if (MakeNullDevice(device))
+        targets.prepend({device, 'c'});
+    const QList<std::pair<const char*, bool (*)(const QString&)>> saves = {
+        {"robocopy script", SaveRobocopyBatch}, {"self script", SaveSelfBatch}, {"project", SaveProject}};
+    for (const auto& target : targets) {
+        for (const auto& save : saves) {
+            console.messages.clear();
+            EXPECT_FALSE(save.second(target.first)) << save.first;
+            EXPECT_EQ(FileKind(target.first), target.second) << save.first;
+            EXPECT_EQ(console.messages,
+                      QStringList{"Tralvisync: \"" + target.first
+                                  + "\" ist keine reguläre Datei (z. B. ein Gerät, eine FIFO oder ein Verzeichnis) "
+                                    "und wird nicht überschrieben."})
+                << save.first;
+        }
+    }
+    EXPECT_EQ(appState().ProjectFile, path("job.prj")) << "a refused save names no new project file";
 }
 }

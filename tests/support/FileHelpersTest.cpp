@@ -1,5 +1,7 @@
 #include "support/FileHelpers.h"
 
+#include "SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,7 +56,61 @@ TEST(GetTempDirectory, TakesTheFirstVariableThatNamesADirectory)
 
     qunsetenv("TEMP");
     qunsetenv("TMPDIR");
-    EXPECT_EQ(GetTempDirectory(), QStringLiteral("/tmp"));
+    EXPECT_EQ(GetTempDirectory(), QStringLiteral("/tmp/tralvisync-%1").arg(getuid()));
+}
+
+// A shared temporary directory: sticky and writable for everyone, like /tmp.
+class SharedTempDirectory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                             | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                             | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+        qputenv("TEMP", QFile::encodeName(shared.path()));
+    }
+
+    QString privateDirectory() const { return shared.filePath(QStringLiteral("tralvisync-%1").arg(getuid())); }
+
+    EnvironmentGuard guard{"TEMP", "TMP", "TMPDIR"};
+    QTemporaryDir shared;
+};
+
+TEST_F(SharedTempDirectory, TheUserGetsAPrivateDirectoryThere)
+{
+    EXPECT_EQ(GetTempDirectory(), privateDirectory());
+    EXPECT_EQ(FileKind(privateDirectory()), 'd');
+    EXPECT_EQ(FileMode(privateDirectory()), 0700u);
+    EXPECT_EQ(QFileInfo(privateDirectory()).ownerId(), getuid());
+    EXPECT_EQ(GetTempDirectory(), privateDirectory()) << "the second call finds it";
+
+    const QString file = CreateTempFileName();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), privateDirectory());
+}
+
+TEST_F(SharedTempDirectory, APlantedLinkOrAnOpenDirectoryIsRefused)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), privateDirectory()));
+    EXPECT_EQ(GetTempDirectory(), QString());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_EQ(CreateTempFileName(), QString());
+
+    ASSERT_TRUE(QFile::remove(privateDirectory()));
+    ASSERT_TRUE(QDir().mkdir(privateDirectory()));
+    ASSERT_EQ(::chmod(QFile::encodeName(privateDirectory()).constData(), 0777), 0);
+    EXPECT_EQ(GetTempDirectory(), QString()) << "others may write into it";
+}
+
+TEST_F(SharedTempDirectory, ADirectoryOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a directory away";
+    ASSERT_TRUE(QDir().mkdir(privateDirectory()));
+    ASSERT_EQ(::chmod(QFile::encodeName(privateDirectory()).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(privateDirectory()).constData(), 4711, 4711), 0);
+    EXPECT_EQ(GetTempDirectory(), QString());
 }
 
 TEST(CreateTempFileName, CreatesDistinctEmptyFilesWithThePrefix)
@@ -69,6 +126,7 @@ TEST(CreateTempFileName, CreatesDistinctEmptyFilesWithThePrefix)
     EXPECT_TRUE(first.endsWith(QLatin1String(".TMP")));
     EXPECT_EQ(QFileInfo(first).size(), 0);
     EXPECT_EQ(QFileInfo(first).absolutePath(), dir.path());
+    EXPECT_EQ(FileMode(first), 0600u) << "readable by the owner only";
 }
 
 TEST(FileSizeOf, MeasuresFilesOnly)
@@ -104,6 +162,25 @@ TEST(DeleteFileWithRetry, FailsInAWriteProtectedDirectory)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_FALSE(DeleteFileWithRetry(file));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A FIFO or a device node under a file name is not a file that the program
+// may delete; as root, deleting /dev/null would break the system.
+TEST(DeleteFileWithRetry, LeavesFifosAndDevicesInPlace)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_TRUE(MakeFifo(fifo));
+    EXPECT_FALSE(DeleteFileWithRetry(fifo));
+    EXPECT_EQ(EraseFile(fifo), -1);
+    EXPECT_EQ(FileKind(fifo), 'p');
+
+    const QString device = dir.filePath(QStringLiteral("null"));
+    if (!MakeNullDevice(device))
+        GTEST_SKIP() << "no right to make a device node";
+    EXPECT_FALSE(DeleteFileWithRetry(device));
+    EXPECT_EQ(EraseFile(device), -1);
+    EXPECT_EQ(FileKind(device), 'c');
 }
 
 TEST(EraseFile, DeletesReadOnlyFilesAndReportsMissingOnes)

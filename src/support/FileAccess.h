@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// Opening files by name where the name may stand for something other than a
+// regular file, or lie in a directory that others can write to. On POSIX
+// "an existing file" that the program deletes or replaces is a regular file:
+// a device such as /dev/null or a FIFO is written into, never unlinked or
+// renamed over, and only regular files are read.
+
+// Opens `file` (named already) for writing; `mode` is WriteOnly with Truncate
+// or Append. A FIFO is opened without waiting for a reader and fails when it
+// has none; a file that does not exist yet is made with the permission bits
+// `newFileMode` (less the umask). On failure `error` gets the reason.
+bool OpenForWriting(QFile& file, QIODevice::OpenMode mode, unsigned newFileMode, QString& error);
+
+// Opens `file` (named already) for reading when it is a regular file (links
+// followed); never waits for a FIFO's writer and never opens a device.
+bool OpenRegularFileForReading(QFile& file);
+
+// In a shared temporary directory (sticky, like /tmp) anyone may plant a file
+// or a link under a name the program is going to use, so the program keeps
+// its files in a private subdirectory there. Returns `directory` itself when
+// it is not shared; in a shared one its subdirectory "tralvisync-<uid>", made
+// (0700) when missing; empty when that name is a link, no directory, another
+// user's, or open to others.
+QString PrivateTempDirectory(const QString& directory);
