@@ -65,6 +65,15 @@ QString HelpText()
         "      als 16 MiB, Name nicht darstellbar); es wurde nichts ausgeführt.\n"
         "      Nur eine nicht vorhandene Projektdatei wird stillschweigend übergangen.\n"
         "\n"
+        "Unbeaufsichtigte Aufträge (/AUTO):\n"
+        "  SIGTERM, SIGINT (Strg+C) und SIGHUP beenden den Auftrag wie das Schließen\n"
+        "  des Fensters: Robocopy wird gestoppt, Report-Log, RunLog und Email folgen,\n"
+        "  weitere Paare laufen nicht mehr (Rückgabewert mit 16). Ein zweites Signal\n"
+        "  beendet das Programm sofort. Relative Quell- und Zielverzeichnisse gelten\n"
+        "  relativ zum aktuellen Verzeichnis. Temporäre Dateien liegen in einem\n"
+        "  gemeinsamen Verzeichnis wie /tmp im eigenen Unterverzeichnis\n"
+        "  tralvisync-<uid> (nur für den Benutzer lesbar).\n"
+        "\n"
         "Beispiel für cron:\n"
         "  0 2 * * * /opt/tralvisync/tralvisync /AUTO /P:/srv/jobs/nacht.prj");
 }
