@@ -11,9 +11,13 @@
 #include "support/FileHelpers.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
+#include "ui/AboutWindow.h"
+#include "ui/DirPairEditor.h"
 #include "ui/GuiApplication.h"
+#include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/SettingsBinding.h"
+#include "ui/SpecListEditor.h"
 #include "ui/WindowLook.h"
 #include "ui_MainWindow.h"
 
@@ -82,6 +86,8 @@ MainWindow::MainWindow()
     m_ui->edRobocopyParamsDynamic->setPalette(tooltipColours);
 
     m_binding = new SettingsBinding(*m_ui, projectModel(), this);
+    connectListEditors();
+    new LogSearch(m_ui->memoLog, m_ui->memoRunlog, this);
     connectTaskBar();
     connectFileFields();
     connectLogControls();
@@ -95,6 +101,21 @@ void MainWindow::setFileChooser(FileChooser chooser)
     m_chooseFile = std::move(chooser);
 }
 
+void MainWindow::connectListEditors()
+{
+    new SpecListEditor(m_ui->listboxIncludeFiles, m_ui->edIncludeFilename, m_ui->cmdAddIncludeFile,
+                       m_ui->cmdDeleteIncludeFiles, m_ui->cmdClearIncludeFiles, &ProjectSettings::RobocopyIncludeFiles,
+                       this);
+    new SpecListEditor(m_ui->ListBoxExcludeFiles, m_ui->edExcludeFilename, m_ui->cmdAddExcludeFile,
+                       m_ui->cmdDeleteExcludeFiles, m_ui->cmdClearExcludeFiles, &ProjectSettings::RobocopyExcludeFiles,
+                       this);
+    new SpecListEditor(m_ui->ListBoxExcludeDirs, m_ui->edExcludeDirname, m_ui->cmdAddExcludeDir,
+                       m_ui->cmdDeleteExcludeDirs, m_ui->cmdClearExcludeDirs, &ProjectSettings::RobocopyExcludeDirs,
+                       this);
+    new DirPairEditor(m_ui->ListViewDirPairs, m_ui->edSrc, m_ui->edDest, m_ui->cmdAddDirPair, m_ui->cmdDelDirPair,
+                      m_ui->cmdDelAllDirPairs, m_ui->cmdMoveUp, m_ui->cmdMoveDown, this);
+}
+
 void MainWindow::connectTaskBar()
 {
     makeCollapsible(m_ui->barGroupProject, m_ui->barGroupProjectItems);
@@ -104,6 +125,9 @@ void MainWindow::connectTaskBar()
     connect(m_ui->barItemSaveCMD, &QPushButton::clicked, this, [this] { saveScript(SaveRobocopyBatch); });
     connect(m_ui->barItemSaveAsTralvisyncBatch, &QPushButton::clicked, this, [this] { saveScript(SaveSelfBatch); });
     connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [] { RunJob(); });
+    // The About window is made once, after the window, and shown modally.
+    auto* about = new AboutWindow(this);
+    connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
 }
 
 void MainWindow::connectFileFields()

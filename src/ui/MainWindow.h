@@ -54,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void connectListEditors();
     void connectTaskBar();
     void connectFileFields();
     void connectLogControls();

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -208,6 +211,47 @@ TEST_F(WindowFixture, TheTaskBarGroupsCollapse)
     header->click();
     EXPECT_TRUE(start->isVisible());
     EXPECT_EQ(control<QWidget>(QStringLiteral("taskBar"))->width(), 216);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowFixture, TheListEditorsWorkOnTheWindowsControls)
+{
+    auto* entry = control<QLineEdit>(QStringLiteral("edExcludeFilename"));
+    entry->setText(QStringLiteral("  *.tmp "));
+    control<QPushButton>(QStringLiteral("cmdAddExcludeFile"))->click();
+    EXPECT_EQ(projectModel().settings().RobocopyExcludeFiles, QStringList{QStringLiteral("*.tmp")});
+    EXPECT_EQ(control<QTreeWidget>(QStringLiteral("ListBoxExcludeFiles"))->topLevelItemCount(), 1);
+    EXPECT_TRUE(control<QLineEdit>(QStringLiteral("edRobocopyParamsDynamic"))->text().contains(QStringLiteral(" /XF *.tmp")));
+
+    // Move buttons: disabled with two pairs, enabled with three.
+    auto* moveUp = control<QPushButton>(QStringLiteral("cmdMoveUp"));
+    auto* moveDown = control<QPushButton>(QStringLiteral("cmdMoveDown"));
+    ProjectSettings withPairs = projectModel().settings();
+    withPairs.DirPairs = {{QStringLiteral("/a"), QStringLiteral("/x")}, {QStringLiteral("/b"), QStringLiteral("/y")}};
+    projectModel().replaceSettings(withPairs);
+    EXPECT_EQ(control<QTableWidget>(QStringLiteral("ListViewDirPairs"))->rowCount(), 2);
+    EXPECT_FALSE(moveUp->isEnabled());
+    EXPECT_FALSE(moveDown->isEnabled());
+    withPairs.DirPairs.append({QStringLiteral("/c"), QStringLiteral("/z")});
+    projectModel().replaceSettings(withPairs);
+    EXPECT_TRUE(moveUp->isEnabled());
+    EXPECT_TRUE(moveDown->isEnabled());
+}
+
+TEST_F(WindowFixture, TheInfoItemShowsTheAboutWindowModally)
+{
+    QString shown;
+    QTimer::singleShot(100, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->objectName();
+            dialog->close();
+        }
+    });
+    control<QPushButton>(QStringLiteral("menInfo"))->click();
+    EXPECT_EQ(shown, QStringLiteral("TfrmAbout"));
 }
 
 } // namespace
