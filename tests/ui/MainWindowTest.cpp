@@ -87,15 +87,47 @@ TEST_F(ClosingTest, UnsavedChangesAskAndNoKeepsTheWindowOpen)
     EXPECT_TRUE(window.close());
 }
 
-TEST_F(ClosingTest, DuringAnInteractiveRunBothQuestionsAreAsked)
+// Answers the questions in turn from a script.
+class ScriptedAnswers : public RecordingFrontEnd {
+public:
+    int askQuestion(const QString& text, const QString& caption, int buttons) override
+    {
+        RecordingFrontEnd::askQuestion(text, caption, buttons);
+        return script.isEmpty() ? IDNO : script.takeFirst();
+    }
+    QList<int> script;
+};
+
+// The stop question comes first; the unsaved-changes question follows whatever
+// its answer, and either "No" keeps the window open.
+TEST_F(ClosingTest, DuringAnInteractiveRunBothQuestionsAreAskedInTheirOrder)
 {
-    appState().Running = true;
-    appState().Modified = true;
-    questions.answer = IDNO;
-    EXPECT_FALSE(window.close());
-    EXPECT_EQ(questions.questions.size(), 2);
-    EXPECT_FALSE(appState().CancelRequested);
-    EXPECT_EQ(appState().ExitStatus, 0);
+    const QString stopQuestion = QStringLiteral("Soll der laufende Vorgang wirklich abgebrochen werden?");
+    const QString unsavedQuestion = QStringLiteral(
+        "Die Einstellungen wurden verändert aber noch nicht gespeichert. Wollen Sie die Anwendung wirklich schliessen?");
+    const struct {
+        QList<int> answers;
+        bool closes;
+        int exitStatus;
+    } cases[] = {
+        {{IDNO, IDNO}, false, 0},
+        {{IDNO, IDYES}, false, 0},
+        {{IDYES, IDNO}, false, 16},
+        {{IDYES, IDYES}, true, 16},
+    };
+    for (const auto& c : cases) {
+        appState() = AppState{};
+        appState().Running = true;
+        appState().Modified = true;
+        ScriptedAnswers answers;
+        answers.script = c.answers;
+        setFrontEnd(&answers);
+        window.show();
+        EXPECT_EQ(window.close(), c.closes);
+        EXPECT_EQ(answers.questions, (QStringList{stopQuestion, unsavedQuestion}));
+        EXPECT_EQ(appState().CancelRequested, c.exitStatus == 16);
+        EXPECT_EQ(appState().ExitStatus, c.exitStatus);
+    }
 }
 
 TEST_F(ClosingTest, DuringAnUnattendedRunTheStopIsRequestedWithoutQuestions)
