@@ -10,6 +10,7 @@
 #include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
+#include "support/TextCodec.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/MainWindow.h"
@@ -155,6 +156,20 @@ double timeRunLogTab(MainWindow& window, LogView* runLogView, const QString& fil
     return milliseconds;
 }
 
+// What the RunLog tab costs where the window hands the file's UTF-8 to the
+// view (showRunLogUtf8): reading, decoding and filling, until painted.
+double timeRunLogFillUtf8(LogView* runLogView, const QString& fileName)
+{
+    runLogView->clearLines();
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    runLogView->setContentUtf8(DecodeTextFileToUtf8(file.readAll()));
+    repaintNow(runLogView);
+    return bench::millisecondsOf(timer);
+}
+
 int runInWindow(const QString& copyTool, const QString& directory)
 {
     MainWindow window;
@@ -163,6 +178,7 @@ int runInWindow(const QString& copyTool, const QString& directory)
     window.show();
     QApplication::processEvents();
     bench::setUpCopyRun(copyTool, directory);
+    printFigure("peakBefore", bench::peakMegabytes());
 
     LatenessProbe probe;
     probe.start();
@@ -183,6 +199,7 @@ int runInWindow(const QString& copyTool, const QString& directory)
     printFigure("scrollEnd", timeScrollToEnd(reportLogView));
     printFigure("search", timeSearchNearTheEnd(window, reportLogView));
     printFigure("runlogTab", timeRunLogTab(window, runLogView, directory + QStringLiteral("/tool-output.txt")));
+    printFigure("runlogUtf8", timeRunLogFillUtf8(runLogView, directory + QStringLiteral("/tool-output.txt")));
     setFrontEnd(nullptr);
     return 0;
 }
@@ -260,8 +277,9 @@ int compareRuns()
     std::printf("Fenster (%s):             %.3f s, %.0f Zeilen, Report-Log %s\n", qgetenv("QT_QPA_PLATFORM").constData(),
                 window.value(QStringLiteral("seconds")), window.value(QStringLiteral("lines")), windowOutput);
     std::printf("  Verhältnis zur Konsole:      %.2f (Ziel: höchstens 3) %s\n", windowRatio, verdict(windowRatio, 3));
-    std::printf("  Spitzenspeicher:             %.1f MiB, %.2f x Ausgabe (Ziel: höchstens 2) %s\n",
-                window.value(QStringLiteral("peak")), memoryRatio, verdict(memoryRatio, 2));
+    std::printf("  Spitzenspeicher:             %.1f MiB (vor dem Lauf %.1f MiB), %.2f x Ausgabe (Ziel: höchstens 2) %s\n",
+                window.value(QStringLiteral("peak")), window.value(QStringLiteral("peakBefore")), memoryRatio,
+                verdict(memoryRatio, 2));
     std::printf("  Zeitgeber 10 ms, Verspätung: höchstens %.1f ms, 99. Perzentil %.1f ms, %.0f Auslösungen "
                 "(Ziel: höchstens 100 ms) %s\n",
                 window.value(QStringLiteral("lateWorst")), window.value(QStringLiteral("late99")),
@@ -276,6 +294,8 @@ int compareRuns()
     std::printf("  RunLog-Reiter, %.0f Zeilen: %.1f ms (Ziel: höchstens 200 ms) %s\n",
                 window.value(QStringLiteral("runlogLines")), window.value(QStringLiteral("runlogTab")),
                 verdict(window.value(QStringLiteral("runlogTab")), 200));
+    std::printf("  RunLog-Ansicht über UTF-8:   %.1f ms (Ziel: höchstens 200 ms) %s\n",
+                window.value(QStringLiteral("runlogUtf8")), verdict(window.value(QStringLiteral("runlogUtf8")), 200));
     return 0;
 }
 }

@@ -25,7 +25,7 @@ void ShowRunLogFile(const QString& fileName)
         return;
     const qint64 size = file.size();
     if (size <= RunLogViewBytes) {
-        frontEnd().showRunLog(DecodeTextFile(file.readAll()));
+        frontEnd().showRunLogUtf8(DecodeTextFileToUtf8(file.readAll()));
         return;
     }
     // The end of a huge RunLog holds the latest runs; it begins with its
@@ -34,10 +34,11 @@ void ShowRunLogFile(const QString& fileName)
         return;
     QByteArray end = file.read(RunLogViewBytes);
     end.remove(0, end.indexOf('\n') + 1);
-    frontEnd().showRunLog(QStringLiteral("[Die RunLog-Datei ist %1 MiB groß; angezeigt werden nur ihre letzten "
-                                         "16 MiB.]\r\n")
-                              .arg(size >> 20)
-                          + DecodeTextFile(end));
+    frontEnd().showRunLogUtf8(QStringLiteral("[Die RunLog-Datei ist %1 MiB groß; angezeigt werden nur ihre letzten "
+                                             "16 MiB.]\r\n")
+                                  .arg(size >> 20)
+                                  .toUtf8()
+                              + DecodeTextFileToUtf8(end));
 }
 
 void setFrontEnd(FrontEnd* frontEnd)

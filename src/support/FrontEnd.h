@@ -67,6 +67,9 @@ public:
     virtual void showReportLogTab() = 0;
     // Shows the file's content in the run-log view (empty text: clear it).
     virtual void showRunLog(const QString& content) = 0;
+    // The same with the content as UTF-8 bytes, for a front end that keeps
+    // its views in UTF-8: a large RunLog then needs no QString on its way.
+    virtual void showRunLogUtf8(const QByteArray& content) { showRunLog(QString::fromUtf8(content)); }
     virtual void bringToFront() = 0;
     virtual void closeWindow() = 0;
 };

@@ -71,6 +71,13 @@ QString DecodeTextFile(const QByteArray& bytes)
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
 
+QByteArray DecodeTextFileToUtf8(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF") && IsValidUtf8(bytes))
+        return bytes;
+    return DecodeTextFile(bytes).toUtf8();
+}
+
 QString DecodeConsoleLine(const QByteArray& bytes)
 {
     QByteArray scratch;

@@ -15,6 +15,9 @@ bool IsValidUtf8(const QByteArray& bytes);
 // The one rule for every text file the program reads: a byte-order mark,
 // else valid UTF-8, else Windows-1252.
 QString DecodeTextFile(const QByteArray& bytes);
+// The same rule with UTF-8 as the result; valid UTF-8 without a byte-order
+// mark stays as it is, so a large file costs no round trip through QString.
+QByteArray DecodeTextFileToUtf8(const QByteArray& bytes);
 
 // A line of console output: UTF-8 where it is valid, else code page 850.
 QString DecodeConsoleLine(const QByteArray& bytes);

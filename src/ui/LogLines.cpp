@@ -28,6 +28,26 @@ qint64 characterLength(QByteArrayView utf8)
     return units;
 }
 
+// A line's characters, and the same with every tab counted as a whole tab
+// stop: an upper bound of its width. One pass over an ASCII line, as most
+// lines are.
+struct LineMeasure {
+    qint64 characters;
+    qsizetype widthBound;
+};
+
+LineMeasure measure(QByteArrayView utf8)
+{
+    qsizetype tabs = 0;
+    unsigned char any = 0;
+    for (const char byte : utf8) {
+        tabs += byte == '\t';
+        any |= static_cast<unsigned char>(byte);
+    }
+    const qint64 characters = any < 0x80 ? utf8.size() : characterLength(utf8);
+    return {characters, qsizetype(characters) + (tabWidth - 1) * tabs};
+}
+
 // Bytes of the first `units` UTF-16 code units of `utf8`; a position inside
 // a character outside the basic plane moves behind it.
 qsizetype byteLength(QByteArrayView utf8, qint64 units)
@@ -86,11 +106,9 @@ void LogLines::indexLine(qint64 start, QByteArrayView utf8Line)
     if ((m_lineStarts.size() & ((qsizetype(1) << chunkShift) - 1)) == 0)
         m_chunkPositions.append(m_characterCount);
     m_lineStarts.append(start);
-    const qint64 characters = characterLength(utf8Line);
-    m_characterCount += characters + lineEndLength;
-    // An upper bound is enough for the width: every tab as a whole stop.
-    const qsizetype width = qsizetype(characters) + (tabWidth - 1) * utf8Line.count('\t');
-    m_widestLine = std::max(m_widestLine, width);
+    const LineMeasure line = measure(utf8Line);
+    m_characterCount += line.characters + lineEndLength;
+    m_widestLine = std::max(m_widestLine, line.widthBound);
 }
 
 void LogLines::assign(QByteArray text)

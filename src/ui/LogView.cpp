@@ -78,8 +78,13 @@ bool LogView::writeLines(QIODevice& target) const
 
 void LogView::setContent(const QString& text)
 {
+    setContentUtf8(text.toUtf8());
+}
+
+void LogView::setContentUtf8(QByteArray text)
+{
     clearLines();
-    m_lines.assign(text.toUtf8());
+    m_lines.assign(std::move(text));
 }
 
 void LogView::selectRange(qsizetype start, qsizetype length)

@@ -35,6 +35,9 @@ public:
     bool writeLines(QIODevice& target) const;
     // Replaces the content by `text`, split at its line breaks.
     void setContent(const QString& text);
+    // The same for UTF-8 text, which a text with CR LF breaks becomes
+    // without a copy.
+    void setContentUtf8(QByteArray text);
 
     // Selects `length` characters from `start` (counted from 0 in the text of
     // lines ended by CR LF) and scrolls the selection into view.

@@ -39,6 +39,7 @@ class TextFileDecoding : public testing::TestWithParam<DecodeCase> {};
 TEST_P(TextFileDecoding, FollowsBomThenUtf8ThenWindows1252)
 {
     EXPECT_EQ(DecodeTextFile(GetParam().bytes), GetParam().expected);
+    EXPECT_EQ(DecodeTextFileToUtf8(GetParam().bytes), GetParam().expected.toUtf8());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextFileDecoding, testing::Values(
