@@ -127,8 +127,16 @@ double bestOfThree(Measure measure)
     return best;
 }
 
+// The peak resident memory of this process image. VmHWM, not ru_maxrss:
+// Linux carries ru_maxrss over from the parent across fork and exec, so a
+// child started by a benchmark would report the parent's peak.
 inline double peakMegabytes()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; // kB
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux

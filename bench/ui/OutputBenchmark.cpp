@@ -31,6 +31,15 @@
 #include <cstdio>
 
 namespace {
+// User and system time of this process so far.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 constexpr int childTimeoutMilliseconds = 15 * 60 * 1000;
 constexpr int probeIntervalMilliseconds = 10;
 
@@ -48,8 +57,10 @@ int runOnConsole(const QString& copyTool, const QString& directory)
     setFrontEnd(&console);
     appState().AutoMode = true;
     bench::setUpCopyRun(copyTool, directory);
+    const double processorBefore = processorSeconds();
     const double seconds = bench::timeCopyToConsoleFile(directory, directory + QStringLiteral("/console.out"));
     printFigure("seconds", seconds);
+    printFigure("processor", processorSeconds() - processorBefore);
     printFigure("peak", bench::peakMegabytes());
     printFigure("lines", double(console.outputLineCount()));
     setFrontEnd(nullptr);
@@ -182,12 +193,14 @@ int runInWindow(const QString& copyTool, const QString& directory)
 
     LatenessProbe probe;
     probe.start();
+    const double processorBefore = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     bench::runCopy(directory);
     const double seconds = bench::secondsOf(timer);
     probe.stop();
     printFigure("seconds", seconds);
+    printFigure("processor", processorSeconds() - processorBefore);
     printFigure("peak", bench::peakMegabytes());
     printFigure("lines", double(window.outputLineCount()));
     printFigure("lateWorst", probe.worst());
@@ -270,12 +283,14 @@ int compareRuns()
     const double memoryRatio = window.value(QStringLiteral("peak")) / outputMegabytes;
     std::printf("Ausgabe des Kopierwerkzeugs:   %d Zeilen, %.1f MiB\n", bench::toolLineCount, outputMegabytes);
     std::printf("cat Datei | tee Log > Konsole: %.3f s (bestes von 3)\n", teeSeconds);
-    std::printf("Konsole (/AUTO):               %.3f s, %.0f Zeilen, Report-Log %s\n",
-                console.value(QStringLiteral("seconds")), console.value(QStringLiteral("lines")), consoleOutput);
+    std::printf("Konsole (/AUTO):               %.3f s (Prozessorzeit %.3f s), %.0f Zeilen, Report-Log %s\n",
+                console.value(QStringLiteral("seconds")), console.value(QStringLiteral("processor")),
+                console.value(QStringLiteral("lines")), consoleOutput);
     std::printf("  Verhältnis zu cat | tee:     %.2f (Ziel: höchstens 1.5) %s\n", consoleRatio, verdict(consoleRatio, 1.5));
     std::printf("  Spitzenspeicher:             %.1f MiB\n", console.value(QStringLiteral("peak")));
-    std::printf("Fenster (%s):             %.3f s, %.0f Zeilen, Report-Log %s\n", qgetenv("QT_QPA_PLATFORM").constData(),
-                window.value(QStringLiteral("seconds")), window.value(QStringLiteral("lines")), windowOutput);
+    std::printf("Fenster (%s):           %.3f s (Prozessorzeit %.3f s), %.0f Zeilen, Report-Log %s\n",
+                qgetenv("QT_QPA_PLATFORM").constData(), window.value(QStringLiteral("seconds")),
+                window.value(QStringLiteral("processor")), window.value(QStringLiteral("lines")), windowOutput);
     std::printf("  Verhältnis zur Konsole:      %.2f (Ziel: höchstens 3) %s\n", windowRatio, verdict(windowRatio, 3));
     std::printf("  Spitzenspeicher:             %.1f MiB (vor dem Lauf %.1f MiB), %.2f x Ausgabe (Ziel: höchstens 2) %s\n",
                 window.value(QStringLiteral("peak")), window.value(QStringLiteral("peakBefore")), memoryRatio,

@@ -7,11 +7,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 constexpr int textMargin = 2;
+// Often enough to look live; each repaint costs the window a round of
+// painting, which a fast copy tool would otherwise pay a hundred times a second.
+constexpr qint64 showIntervalMilliseconds = 50;
 constexpr qsizetype tabWidth = 8;
 
 QFont logFont()
@@ -115,12 +119,14 @@ void LogView::contentChanged()
     if (m_showPending)
         return;
     m_showPending = true;
-    QMetaObject::invokeMethod(this, &LogView::showAddedLines, Qt::QueuedConnection);
+    const qint64 shownAgo = m_sinceShown.isValid() ? m_sinceShown.elapsed() : showIntervalMilliseconds;
+    QTimer::singleShot(int(std::max<qint64>(0, showIntervalMilliseconds - shownAgo)), this, &LogView::showAddedLines);
 }
 
 void LogView::showAddedLines()
 {
     m_showPending = false;
+    m_sinceShown.start();
     QScrollBar* vertical = verticalScrollBar();
     const bool following = vertical->value() >= vertical->maximum();
     updateScrollRanges();

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QByteArrayView>
 #include <QString>
 
@@ -16,10 +17,10 @@ class QIODevice;
 // characters.
 //
 // It draws only the lines in sight, straight from its store, in a fixed-pitch
-// font without wrapping; new lines are taken in at once but shown once per
-// event round, so a copy tool that prints a million lines costs a repaint per
-// round, not per line. While the view shows its last line it follows the
-// lines that come in.
+// font without wrapping; new lines are taken in at once but shown at most
+// every 50 ms, so a copy tool that prints a million lines costs a few
+// repaints a second, not one per line. While the view shows its last line it
+// follows the lines that come in.
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -70,6 +71,7 @@ private:
 
     LogLines m_lines;
     bool m_showPending = false;
+    QElapsedTimer m_sinceShown;
     qint64 m_selectionStart = 0;
     qint64 m_selectionLength = 0;
 };

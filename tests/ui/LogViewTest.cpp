@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -140,11 +141,16 @@ protected:
         view.show();
         QApplication::processEvents();
     }
+    // New lines, then the event rounds of a moment, in which the view shows
+    // them (it does so at most every 50 ms).
     void appendLines(int count)
     {
         for (int i = 0; i < count; ++i)
             view.appendLine(QStringLiteral("Zeile %1").arg(view.lineCount()));
-        QApplication::processEvents();
+        QElapsedTimer moment;
+        moment.start();
+        while (moment.elapsed() < 120)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     void pressCtrl(int key)
     {
