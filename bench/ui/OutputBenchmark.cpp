@@ -141,11 +141,13 @@ double timeSearchNearTheEnd(MainWindow& window, LogView* view)
     sendKey(view, Qt::Key_F, Qt::ControlModifier);
     auto* dialog = window.findChild<QDialog*>(QStringLiteral("FindDialog1"));
     dialog->findChild<QLineEdit*>()->setText(QStringLiteral("DATEI-%1").arg(wordLine, 7, 10, QLatin1Char('0')));
+    const double processorBefore = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     dialog->findChild<QPushButton*>(QStringLiteral("cmdFind"))->click();
     repaintNow(view);
     const double milliseconds = bench::millisecondsOf(timer);
+    printFigure("searchProcessor", (processorSeconds() - processorBefore) * 1000);
     const bool found = view->lines().lineAt(appState().FindPosition - 1) == wordLine;
     printFigure("searchFound", found ? 1 : 0);
     return milliseconds;
@@ -172,12 +174,14 @@ double timeRunLogTab(MainWindow& window, LogView* runLogView, const QString& fil
 double timeRunLogFillUtf8(LogView* runLogView, const QString& fileName)
 {
     runLogView->clearLines();
+    const double processorBefore = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     QFile file(fileName);
     file.open(QIODevice::ReadOnly);
     runLogView->setContentUtf8(DecodeTextFileToUtf8(file.readAll()));
     repaintNow(runLogView);
+    printFigure("runlogUtf8Processor", (processorSeconds() - processorBefore) * 1000);
     return bench::millisecondsOf(timer);
 }
 
@@ -302,15 +306,15 @@ int compareRuns()
     std::printf("Nach dem Lauf, %.0f Zeilen im Report-Log:\n", window.value(QStringLiteral("lines")));
     std::printf("  Strg+Ende:                   %.1f ms (Ziel: höchstens 200 ms) %s\n",
                 window.value(QStringLiteral("scrollEnd")), verdict(window.value(QStringLiteral("scrollEnd")), 200));
-    std::printf("  Strg+F, Wort nahe dem Ende:  %.1f ms, %s (Ziel: höchstens 200 ms) %s\n",
-                window.value(QStringLiteral("search")),
+    std::printf("  Strg+F, Wort nahe dem Ende:  %.1f ms (Prozessorzeit %.1f ms), %s (Ziel: höchstens 200 ms) %s\n",
+                window.value(QStringLiteral("search")), window.value(QStringLiteral("searchProcessor")),
                 window.value(QStringLiteral("searchFound")) > 0 ? "gefunden" : "NICHT GEFUNDEN",
                 verdict(window.value(QStringLiteral("search")), 200));
     std::printf("  RunLog-Reiter, %.0f Zeilen: %.1f ms (Ziel: höchstens 200 ms) %s\n",
                 window.value(QStringLiteral("runlogLines")), window.value(QStringLiteral("runlogTab")),
                 verdict(window.value(QStringLiteral("runlogTab")), 200));
-    std::printf("  RunLog-Ansicht über UTF-8:   %.1f ms (Ziel: höchstens 200 ms) %s\n",
-                window.value(QStringLiteral("runlogUtf8")), verdict(window.value(QStringLiteral("runlogUtf8")), 200));
+    std::printf("  RunLog-Ansicht über UTF-8:   %.1f ms (Prozessorzeit %.1f ms) (Ziel: höchstens 200 ms) %s\n",
+                window.value(QStringLiteral("runlogUtf8")), window.value(QStringLiteral("runlogUtf8Processor")), verdict(window.value(QStringLiteral("runlogUtf8")), 200));
     return 0;
 }
 }

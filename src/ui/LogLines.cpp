@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr int chunkShift = 8; // 256 lines between two chunk positions
@@ -70,7 +75,7 @@ char foldAscii(char byte)
 // Horspool's search over the folded bytes: the letters a to z are single
 // bytes in UTF-8 and never part of a longer sequence, so folding bytes folds
 // exactly those letters.
-qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& needle)
+qsizetype findFoldedBytewise(QByteArrayView text, qsizetype from, const QByteArray& needle)
 {
     const qsizetype n = needle.size();
     std::array<qsizetype, 256> shift;
@@ -89,6 +94,49 @@ qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& need
     }
     return -1;
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Sixteen bytes with a to z folded: the bytes are moved so that 'a'..'z'
+// become the 26 smallest signed values, those are found with one signed
+// comparison, and 0x20 is taken from them.
+__m128i fold16(__m128i bytes)
+{
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(char(0x80 - 'a')));
+    const __m128i isLower = _mm_cmplt_epi8(moved, _mm_set1_epi8(char(0x80 + 26)));
+    return _mm_sub_epi8(bytes, _mm_and_si128(isLower, _mm_set1_epi8(0x20)));
+}
+
+// Sixteen starting places at a time: those whose first and last bytes match
+// the needle's are compared in full (a search over the whole output of a big
+// run stays well within a blink); the rest goes byte by byte.
+qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& needle)
+{
+    const qsizetype n = needle.size();
+    const char* data = text.data();
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    qsizetype at = from;
+    for (; at + n - 1 + 16 <= text.size(); at += 16) {
+        const __m128i starts = fold16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+        const __m128i ends = fold16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n - 1)));
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const qsizetype candidate = at + std::countr_zero(candidates);
+            qsizetype j = 1;
+            while (j < n - 1 && foldAscii(data[candidate + j]) == needle[j])
+                ++j;
+            if (j >= n - 1)
+                return candidate;
+        }
+    }
+    return findFoldedBytewise(text, at, needle);
+}
+#else
+qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& needle)
+{
+    return findFoldedBytewise(text, from, needle);
+}
+#endif
 }
 
 void LogLines::append(QByteArrayView utf8Line)

@@ -67,6 +67,19 @@ TEST(LogLines, FindsFromAPositionFoldingOnlyAToZ)
     }
 }
 
+// Long lines go through the search sixteen places at a time: every offset of
+// a hit against those blocks, with a multi-byte character before it.
+TEST(LogLines, FindsAtEveryOffsetOfALongLine)
+{
+    for (int offset = 0; offset < 40; ++offset) {
+        const QString text = QStringLiteral("ü") + QString(offset, u'x') + QStringLiteral("BC-dE") + QString(20, u'y');
+        const LogLines lines = linesOf({text, text});
+        EXPECT_EQ(lines.find(QStringLiteral("bc-De"), 0), offset + 1) << offset;
+        EXPECT_EQ(lines.find(QStringLiteral("bc-De"), offset + 2), text.size() + 2 + offset + 1) << offset;
+        EXPECT_EQ(lines.find(QStringLiteral("bc-Dx"), 0), -1) << offset;
+    }
+}
+
 TEST(LogLines, MapsPositionsAndLinesAcrossManyNonAsciiLines)
 {
     QStringList texts;
