@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "StopRequest.h"
@@ -112,6 +114,20 @@ int setMetadata(int fd, const FileInfo& source, const Options& o, bool attribute
     return 0;
 }
 
+// Gives an unnamed file (O_TMPFILE) its name. linkat with AT_EMPTY_PATH needs
+// a privilege; without it the file is linked through /proc. Returns 0 or errno.
+int linkUnnamed(int fd, int dirFd, const char* name) {
+    static std::atomic<bool> emptyPathWorks{true};
+    if (emptyPathWorks) {
+        if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return 0;
+        if (errno != ENOENT && errno != EPERM) return errno;
+        emptyPathWorks = false;
+    }
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // A kept partial copy is resumed only if it was left by a stop of this same
 // source version: its time was set to the source's time when it was kept.
 std::int64_t resumableSize(int dirFd, const std::string& temp, const FileInfo& source) {
@@ -156,14 +172,30 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     }
 
     std::int64_t offset = o.restartable && request.withData ? resumableSize(destDir, temp, request.sourceInfo) : -1;
-    // A new file gets the permissions it will keep at once, where the umask allows.
+    // A new file gets the permissions it will keep at once, where the umask
+    // allows; a partial copy that may be kept (/Z) stays writable for its owner.
     const mode_t fresh = 0666 & ~processUmask();
     const mode_t wanted = targetMode(request.sourceInfo, o, o.copyAttributes, fresh);
-    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (offset < 0 ? O_CREAT | O_TRUNC : 0);
-    int outFd = ::openat(destDir, temp.c_str(), flags, wanted & 0777);
+    const mode_t createMode = o.restartable ? 0600 : wanted & 0777;
+    // Always a file of our own: a leftover under the temporary name goes first,
+    // so the new file has the mode it was created with.
+    auto create = [&] {
+        const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL;
+        int fd = ::openat(destDir, temp.c_str(), flags, createMode);
+        if (fd < 0 && errno == EEXIST && ::unlinkat(destDir, temp.c_str(), 0) == 0)
+            fd = ::openat(destDir, temp.c_str(), flags, createMode);
+        return fd;
+    };
+    // A new file (not one that may be kept for /Z) is made without a name.
+    bool unnamed = !o.restartable && !request.viaTemporaryName;
+    int outFd = unnamed ? ::openat(destDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode) : -1;
+    if (outFd < 0) {
+        unnamed = false;
+        outFd = offset >= 0 ? ::openat(destDir, temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW) : create();
+    }
     if (outFd < 0 && offset >= 0) {
         offset = -1;
-        outFd = ::openat(destDir, temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_TRUNC, wanted & 0777);
+        outFd = create();
     }
     if (outFd < 0) return {CopyStatus::Failed, errno};
     Fd out(outFd);
@@ -174,7 +206,7 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
                                 : copyData(in.get(), out.get(), from, size, outcome.error);
     }
     if (outcome.status == CopyStatus::Done) {
-        const bool created = offset < 0 && (wanted & 0777 & ~processUmask()) == wanted;
+        const bool created = offset < 0 && (createMode & ~processUmask()) == wanted;
         outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh, created);
         if (outcome.error) outcome.status = CopyStatus::Failed;
     }
@@ -182,13 +214,23 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
         keepForResume(out.get(), request.sourceInfo);
         return outcome;
     }
+    if (outcome.status == CopyStatus::Done && unnamed) {
+        int err = linkUnnamed(out.get(), destDir, request.name.c_str());
+        // The name appeared meanwhile: replaced as an existing file is.
+        if (err == EEXIST && (::unlinkat(destDir, temp.c_str(), 0) == 0 || errno == ENOENT)) {
+            err = linkUnnamed(out.get(), destDir, temp.c_str());
+            if (!err && ::renameat(destDir, temp.c_str(), destDir, request.name.c_str()) != 0) err = errno;
+        }
+        if (err) outcome = {CopyStatus::Failed, err};
+        return outcome;  // closing the file frees it if it got no name
+    }
     if (outcome.status == CopyStatus::Done && ::close(out.release()) != 0) {
         outcome = {CopyStatus::Failed, errno};
     }
     if (outcome.status == CopyStatus::Done && ::renameat(destDir, temp.c_str(), destDir, request.name.c_str()) != 0) {
         outcome = {CopyStatus::Failed, errno};
     }
-    if (outcome.status != CopyStatus::Done) ::unlinkat(destDir, temp.c_str(), 0);
+    if (outcome.status != CopyStatus::Done && !unnamed) ::unlinkat(destDir, temp.c_str(), 0);
     return outcome;
 }
 

@@ -2,7 +2,9 @@
 // Copies one file safely: the data goes to a temporary name beside the target
 // and is renamed over it only when complete, with mode and times already set,
 // so the target is never seen truncated and the old version survives until the
-// new one is complete. A restartable copy (/Z) keeps its temporary file when
+// new one is complete. A new file is written without any name (O_TMPFILE,
+// where the file system has it) and linked in when complete: nothing is left
+// behind even by a run that is killed. A restartable copy (/Z) keeps its temporary file when
 // stopped and resumes it next time if the source is still the same.
 
 #include <cstdint>
@@ -22,6 +24,7 @@ struct CopyRequest {
     std::string sourcePath;
     FileInfo sourceInfo;
     bool withData = true;  // false: the new file is created empty (/CREATE, /COPY without D)
+    bool viaTemporaryName = false;  // the target or a leftover temporary file exists
 };
 
 enum class CopyStatus { Done, Failed, Stopped };

@@ -257,7 +257,8 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     for (const Entry& file : files) {
         if (checkStop()) break;
         auto found = destEntries.find(file.name);
-        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, pending);
+        const bool leftover = !destEntries.empty() && destEntries.count(temporaryNameFor(file.name));
+        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, leftover, pending);
     }
     files.clear();
     files.shrink_to_fit();
@@ -357,7 +358,7 @@ bool TreeWalk::holdsSource(const FileInfo& dir) const {
 }
 
 void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                          const std::shared_ptr<Pending>& pending) {
+                          bool leftoverTemporary, const std::shared_ptr<Pending>& pending) {
     const std::string fullPath = source.path + file.name;
     const std::int64_t size = file.info.size;
     Exclusion exclusion = fileExclusion(o_, file.name, sourceMatchPath(fullPath), file.info, nowNs_);
@@ -409,7 +410,8 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         count(&Counters::files, err ? &CounterRow::failed : &CounterRow::copied);
         return;
     }
-    CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly};
+    CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly,
+                        destInfo.exists || leftoverTemporary};
     bool deleteSource = o_.moveFiles && source.inTree;
     pool_.submit([this, request, deleteSource, pending] { copyWithRetries(request, deleteSource); });
 }

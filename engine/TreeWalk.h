@@ -87,7 +87,7 @@ private:
     void handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing);
     void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
     void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                    const std::shared_ptr<Pending>& pending);
+                    bool leftoverTemporary, const std::shared_ptr<Pending>& pending);
     void copyWithRetries(const CopyRequest& request, bool deleteSource);
     void handleSubdir(const SourceDir& source, DirState& dest, const Entry& dir, const FileInfo& destInfo, int level,
                       const std::shared_ptr<Pending>& pending);

@@ -94,6 +94,9 @@ TEST(EngineSafety, CopyCarriesModeAndTimesAndLeavesNoTemporaryFile) {
     TempDir dir;
     makeTree(dir / "src", {{"run.sh", "#!/bin/sh\n", 5000}});
     ::chmod((dir / "src/run.sh").c_str(), 0751);
+    // A temporary file left by an earlier run lends the copy neither its mode nor its data.
+    makeTree(dir / "dst", {{".run.sh.tvpart", "left over"}});
+    ::chmod((dir / "dst/.run.sh.tvpart").c_str(), 0600);
     RunResult r = runEngine({dir / "src", dir / "dst", "/R:0", "/W:0"});
     ASSERT_EQ(r.exitCode, 1) << r.output;
     struct stat s, d;

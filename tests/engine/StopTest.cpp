@@ -52,6 +52,25 @@ TEST_P(Stop, EndsWithSummaryAndNoPartialTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, Stop, ::testing::Values(How::Term, How::Interrupt, How::InputBytes));
 
+// Even a run that is killed leaves no name behind for a new file that was
+// being written: it is linked into the directory only when complete.
+TEST(EngineStopKill, KilledRunLeavesNoPartialFile) {
+    TempDir dir;
+    const std::string big(96 << 20, 'k');
+    makeTree(dir / "src", {{"big.bin", big}});
+    EngineProcess engine({dir / "src", dir / "dst", "/R:0", "/W:0"});
+    ASSERT_TRUE(engine.waitForOutput("New File", 20000));
+    engine.signal(SIGKILL);
+    engine.finish(20000);
+    Tree after = readTree(dir / "dst");
+    for (const auto& [path, content] : after) {
+        EXPECT_EQ(path.find(".tvpart"), std::string::npos) << path;
+        if (path == "big.bin") {
+            EXPECT_EQ(content.size(), big.size());
+        }
+    }
+}
+
 TEST(EngineStopInput, FewerThanEightBytesAndEndOfInputDoNotStop) {
     TempDir dir;
     makeTree(dir / "src", {{"a.txt", "a"}});
