@@ -30,17 +30,19 @@ command -v rsync >/dev/null || { echo "rsync is needed for the no-change compari
 
 if [[ -n ${WORK:-} ]]; then mkdir -p "$WORK"; else WORK=$(mktemp -d /tmp/tralvisync-bench-XXXXXX); trap 'rm -rf "$WORK"' EXIT; fi
 
-# Wall seconds of a command; peak resident memory in KiB goes to $PEAK.
+# Wall seconds of a command; peak resident memory in KiB goes to $PEAK, the
+# processor time (user and system) to $CPU.
 measure() {
     local out=$WORK/measure.txt
     sync  # no run pays for the write-back of the one before
     if [[ -x /usr/bin/time ]]; then
-        /usr/bin/time -f '%e %M' -o "$out" "$@" >/dev/null 2>&1 || true
-        read -r SECONDS_TAKEN PEAK < <(tail -n 1 "$out")  # a non-zero exit adds a line before
+        /usr/bin/time -f '%e %M %U %S' -o "$out" "$@" >/dev/null 2>&1 || true
+        read -r SECONDS_TAKEN PEAK user system < <(tail -n 1 "$out")  # a non-zero exit adds a line before
+        CPU=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
     else
         local start end
         start=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; end=$(date +%s.%N)
-        SECONDS_TAKEN=$(echo "$end - $start" | bc); PEAK=-
+        SECONDS_TAKEN=$(echo "$end - $start" | bc); PEAK=-; CPU=-
     fi
 }
 
@@ -67,10 +69,10 @@ cat "$WORK"/small/*/* "$WORK/big/large.bin" >/dev/null  # both sides start with 
 # Each figure is the best of REPEAT rounds; in every round the tools take
 # turns, so other load on the machine counts least.
 REPEAT=${REPEAT:-3}
-declare -A BEST_S BEST_M
+declare -A BEST_S BEST_M BEST_C
 keep_best() {  # key: remembers the last measurement if it is the fastest so far
     if [[ -z ${BEST_S[$1]:-} ]] || awk -v a="$SECONDS_TAKEN" -v b="${BEST_S[$1]}" 'BEGIN { exit !(a < b) }'; then
-        BEST_S[$1]=$SECONDS_TAKEN; BEST_M[$1]=$PEAK
+        BEST_S[$1]=$SECONDS_TAKEN; BEST_M[$1]=$PEAK; BEST_C[$1]=$CPU
     fi
 }
 # label, engine key, peer label, peer key, goal for engine/peer (empty: none)
@@ -127,7 +129,7 @@ for tree in small big; do
         done
         compare "1 % changed re-run, small files" nc1 "rsync -a" rs1 0.8
     fi
-    BEST_S=(); BEST_M=()
+    BEST_S=(); BEST_M=(); BEST_C=()
 done
 diff -r "$WORK/small" "$WORK/rc-small" >/dev/null && echo "== copies verified identical" ||
     echo "!! the re-run copy differs from the changed tree"
@@ -141,4 +143,5 @@ for ((round = 0; round < REPEAT; round++)); do
     rm -rf "$WORK/chain-copy"
     measure "$ROBOCOPY" "$WORK/chain" "$WORK/chain-copy" "${RC[@]}"; keep_best chain
 done
-printf '%-34s engine %7.2f s (%6s KiB)   goal under 1 s\n' "chain of $DEPTH directories" "${BEST_S[chain]}" "${BEST_M[chain]}"
+printf '%-34s engine %7.2f s (%6s KiB)   processor time %s s   goal: under 1 s\n' \
+    "chain of $DEPTH directories" "${BEST_S[chain]}" "${BEST_M[chain]}" "${BEST_C[chain]}"

@@ -97,6 +97,19 @@ TEST(EngineEdges, DirectoryThatCannotBeCreatedIsAFailureNotFatal) {
     EXPECT_EQ(summaryRow(r.output, "Dirs"), (std::vector<long long>{1, 0, 0, 0, 1, 0})) << r.output;
 }
 
+// Without privileges a new file is linked in through /proc.
+TEST(EngineEdges, UnprivilegedUserCopiesNewFiles) {
+    if (!canRunUnprivileged()) GTEST_SKIP() << "needs root, setpriv and an engine the user nobody can run";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    makeTree(dir / "src", {{"a.txt", "a"}, {"s/b.txt", "b"}});
+    makeTree(dir / "dst", {});
+    ASSERT_EQ(::chown((dir / "dst").c_str(), 65534, 65534), 0);
+    RunResult r = runEngineUnprivileged({dir / "src", dir / "dst", "/E", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}, {"s/", ""}, {"s/b.txt", "b"}}));
+}
+
 TEST(EngineEdges, SpecialFilesAreSkippedWithALineAndNeverOpened) {
     TempDir dir;
     makeTree(dir / "src", {{"a.txt", "a"}});
