@@ -231,6 +231,27 @@ TEST_F(UpdateCheckTest, PlainHttpIsNeverRequested)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(UpdateCheckTest, ARedirectionMayLeadToHttpsOnly)
+{
+    offer("1.1", server.url("/setup"));
+    server.redirect("/moved", server.url("/files/tralvisync.update"));
+    settings.informationUrl = QUrl(server.url("/moved"));
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Newer);
+
+    server.redirect("/moved", server.url("/files/tralvisync.update").replace("https:", "http:"));
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(UpdateCheckTest, AnInformationThatTricklesInTimesOutAsAWhole)
+{
+    // Each byte comes well within the time-out, the whole file never does.
+    settings.timeoutMs = 1500;
+    server.trickle("/files/tralvisync.update", "[UpdateInfos]\nNewVersion=1.1\nDownloadURL=https://127.0.0.1/x\n", 0.2);
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
 TEST_F(UpdateCheckTest, AServerThatNeverAnswersTimesOut)
 {
     settings.timeoutMs = 300;

@@ -110,12 +110,28 @@ QString UpdateServer::silentUrl(const QString& path) const
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_silentPort).arg(path);
 }
 
-void UpdateServer::route(const QString& path, int status, const QByteArray& body, int stallSeconds)
+void UpdateServer::setRoute(const QString& path, QJsonObject route, const QByteArray& body)
 {
     const QString bodyFile = m_directory.filePath(QStringLiteral("body%1").arg(++m_bodies));
     WriteFile(bodyFile, body);
-    m_routes.insert(path, QJsonObject{{"status", status}, {"file", bodyFile}, {"stall", stallSeconds}});
+    route.insert("file", bodyFile);
+    m_routes.insert(path, route);
     WriteFile(m_directory.filePath("routes.json"), QJsonDocument(m_routes).toJson());
+}
+
+void UpdateServer::route(const QString& path, int status, const QByteArray& body, int stallSeconds)
+{
+    setRoute(path, {{"status", status}, {"stall", stallSeconds}}, body);
+}
+
+void UpdateServer::trickle(const QString& path, const QByteArray& body, double pauseSeconds)
+{
+    setRoute(path, {{"status", 200}, {"trickle", pauseSeconds}}, body);
+}
+
+void UpdateServer::redirect(const QString& path, const QString& location)
+{
+    setRoute(path, {{"status", 302}, {"location", location}}, QByteArray());
 }
 
 QStringList UpdateServer::requests() const

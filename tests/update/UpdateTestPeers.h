@@ -42,10 +42,16 @@ public:
     QString silentUrl(const QString& path) const;
     // Answers `path` with the status and the body.
     void route(const QString& path, int status, const QByteArray& body = QByteArray(), int stallSeconds = 0);
+    // Sends the body a byte at a time, with the pause between the bytes.
+    void trickle(const QString& path, const QByteArray& body, double pauseSeconds);
+    // Answers with 302 and the location.
+    void redirect(const QString& path, const QString& location);
     // "<path> <user agent>" per request served.
     QStringList requests() const;
 
 private:
+    void setRoute(const QString& path, QJsonObject route, const QByteArray& body);
+
     QTemporaryDir m_directory;
     QJsonObject m_routes;
     QProcess m_process;

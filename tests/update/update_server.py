@@ -4,7 +4,8 @@
 Every request is answered from the route file (JSON, read anew per request):
 {"/path": {"status": 200, "file": "/absolute/body", "stall": 0}}; a path
 without a route gets 404. "stall" holds the body back for that many seconds
-after the headers. A second port accepts connections and never answers. Prints
+after the headers, "trickle" sends it a byte at a time with that many seconds
+between, "location" adds that header. A second port accepts connections and never answers. Prints
 "PORT <https> <silent>" once both listen; logs "<path> <user agent>" lines to
 requests.log beside the route file.
 """
@@ -29,14 +30,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(route["file"], "rb") as f:
                 body = f.read()
         self.send_response(route["status"])
+        if "location" in route:
+            self.send_header("Location", route["location"])
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.flush()
         time.sleep(route.get("stall", 0))
-        self.wfile.write(body)
+        if route.get("trickle", 0) > 0:
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(route["trickle"])
+        else:
+            self.wfile.write(body)
 
     def log_message(self, *args):
         pass
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass  # a client that went away (time-out, cancel) is what tests do
 
 
 def main():
@@ -46,7 +60,7 @@ def main():
     parser.add_argument("--key", required=True)
     args = parser.parse_args()
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", 0), Handler)
     server.routes = args.routes
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
