@@ -26,7 +26,10 @@ public:
 // file holds no certificate.
 bool tlsConfiguration(QSslConfiguration& configuration)
 {
-    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    // Reading the system's store costs more than a whole request; it is read
+    // once per run.
+    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> authorities = system;
     const QString caFile = qEnvironmentVariable("TRALVISYNC_CA_FILE");
     if (!caFile.isEmpty()) {
         const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile, QSsl::Pem);

@@ -28,10 +28,19 @@ struct YesThenNo : RecordingFrontEnd {
 // the setup go), the test's own signing key and a recording front end.
 class UpdateCheckTest : public testing::Test {
 protected:
+    // One server for the suite: starting Python takes longer than a test.
+    static void SetUpTestSuite() { shared = new UpdateServer; }
+    static void TearDownTestSuite()
+    {
+        delete shared;
+        shared = nullptr;
+    }
+
     void SetUp() override
     {
         EnsureApplication();
         ASSERT_TRUE(server.started());
+        server.clearRequests();
         ASSERT_TRUE(temp.isValid());
         settings.informationUrl = QUrl(server.url("/files/tralvisync.update"));
         settings.publicKey = ReadFile(TestKeys().publicKey);
@@ -69,7 +78,8 @@ protected:
     QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
     QString setupFile() const { return temp.filePath("Tralvisync"); }
 
-    UpdateServer server;
+    static inline UpdateServer* shared = nullptr;
+    UpdateServer& server = *shared;
     QTemporaryDir temp;
     ScopedVariable tempVariable{"TEMP", temp.path().toLocal8Bit()};
     ScopedVariable caFile{"TRALVISYNC_CA_FILE", TestKeys().certificate.toLocal8Bit()};

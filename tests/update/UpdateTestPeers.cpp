@@ -139,6 +139,11 @@ QStringList UpdateServer::requests() const
     return QString::fromUtf8(ReadFile(m_directory.filePath("requests.log"))).split('\n', Qt::SkipEmptyParts);
 }
 
+void UpdateServer::clearRequests()
+{
+    QFile::remove(m_directory.filePath("requests.log"));
+}
+
 ScopedVariable::ScopedVariable(const char* name, const QByteArray& value)
     : m_name(name), m_old(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
 {

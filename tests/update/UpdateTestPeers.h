@@ -48,6 +48,7 @@ public:
     void redirect(const QString& path, const QString& location);
     // "<path> <user agent>" per request served.
     QStringList requests() const;
+    void clearRequests();
 
 private:
     void setRoute(const QString& path, QJsonObject route, const QByteArray& body);
