@@ -83,9 +83,10 @@ void HttpGet::takeStatus()
     if (!status.isValid() || m_headersEnough)
         return;
     m_status = status.toInt();
-    // A redirection is followed; its status is not the answer.
-    if (!m_target && (m_status < 300 || m_status > 399)) {
-        // The status is all that was asked for; the body is not fetched.
+    // The status is all that was asked for; the body is not fetched. A
+    // redirection is followed (its status is not the answer), and an error
+    // status has already ended the reply on Qt's side.
+    if (!m_target && (m_status < 300 || m_status > 399) && m_reply->error() == QNetworkReply::NoError) {
         m_headersEnough = true;
         m_reply->abort();
     }
@@ -93,6 +94,8 @@ void HttpGet::takeStatus()
 
 void HttpGet::takeBody()
 {
+    if (m_failed)
+        return;
     const QByteArray piece = m_reply->readAll();
     m_written += piece.size();
     if ((m_maximumBytes >= 0 && m_written > m_maximumBytes) || m_target->write(piece) != piece.size())
@@ -124,11 +127,7 @@ bool HttpGet::exchange()
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    bool timedOut = false;
-    connect(&timer, &QTimer::timeout, this, [&] {
-        timedOut = true;
-        cancel();
-    });
+    connect(&timer, &QTimer::timeout, this, &HttpGet::cancel);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpGet::takeStatus);
     if (m_target)
         connect(m_reply, &QNetworkReply::readyRead, this, &HttpGet::takeBody);
@@ -143,7 +142,7 @@ bool HttpGet::exchange()
         loop.exec(m_userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer.stop();
 
-    if (m_target && !m_failed && m_reply->bytesAvailable() > 0)
+    if (m_target && m_reply->bytesAvailable() > 0)
         takeBody();
     if (!m_headersEnough) {
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -151,7 +150,7 @@ bool HttpGet::exchange()
     }
     const QNetworkReply::NetworkError error = m_reply->error();
     const bool answered = m_headersEnough
-                          || (!m_failed && !timedOut && m_status > 0
+                          || (!m_failed && m_status > 0
                               && (error == QNetworkReply::NoError || isStatusError(error)));
     m_reply->deleteLater();
     m_reply = nullptr;
