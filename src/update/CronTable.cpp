@@ -27,6 +27,8 @@ QString shellComment(const QString& line)
 }
 
 const QRegularExpression jobLine(QStringLiteral(R"(^\s*(\S+)\s+(\S+)\s+\S+\s+\S+\s+(\S+)\s+(.*)$)"));
+// A line with a nickname for its time ("@daily", "@reboot") has one field.
+const QRegularExpression nicknameLine(QStringLiteral(R"(^\s*@\S+\s+(.*)$)"));
 
 // A day-of-week field: "*" or a list of days 0 to 7 and ranges of them; all
 // days when it reads as neither.
@@ -116,8 +118,11 @@ std::optional<ScheduledTask> CronTable::find(const QString& name) const
     ScheduledTask task;
     task.name = name;
     const QString line = QString::fromUtf8(m_lines[index]);
+    const QRegularExpressionMatch nickname = nicknameLine.match(line);
     const QRegularExpressionMatch fields = jobLine.match(line);
-    if (fields.hasMatch()) {
+    if (nickname.hasMatch()) {
+        task.command = nickname.captured(1);
+    } else if (fields.hasMatch()) {
         task.schedule = {readNumber(fields.captured(2), 23), readNumber(fields.captured(1), 59),
                          readDays(fields.captured(3))};
         task.command = fields.captured(4);

@@ -91,9 +91,6 @@ QString SetupFileName(const QString& programName)
         name.remove(0, 1);
     if (name.isEmpty())
         name = QStringLiteral("Setup");
-#ifdef Q_OS_WIN
-    name += QStringLiteral(".exe");
-#endif
     return AddTrailingBackslash(GetTempDirectory()) + name;
 }
 

@@ -48,5 +48,6 @@ struct UpdateHooks {
 bool CheckForUpdate(const UpdateSettings& settings, const UpdateHooks& hooks);
 
 // Where the setup of `programName` is stored: the temporary directory and the
-// program name, reduced to characters that cannot leave that directory.
+// program name, reduced to characters that cannot leave that directory. No
+// ".exe": the desktop tells the kind of file by its content.
 QString SetupFileName(const QString& programName);

@@ -37,6 +37,10 @@ TEST(CronTable, ReadsTheDayListsCronAccepts)
         EXPECT_EQ(found->schedule, (TaskSchedule{4, 30, c.days})) << c.field;
         EXPECT_EQ(found->command, "cmd # Tralvisync - A");
     }
+    // A time nickname is one field: the command after it is kept whole.
+    const auto nickname = CronTable("@reboot /opt/start --now # Tralvisync - A\n").find("Tralvisync - A");
+    ASSERT_TRUE(nickname);
+    EXPECT_EQ(nickname->command, "/opt/start --now # Tralvisync - A");
 }
 
 TEST(CronTable, KnowsATaskOnlyByItsWholeMarkerOnAJobLine)
