@@ -152,6 +152,8 @@ bool HttpGet::exchange()
     const bool answered = m_headersEnough
                           || (!m_failed && m_status > 0
                               && (error == QNetworkReply::NoError || isStatusError(error)));
+    // The handlers above refer to this call's timer and loop.
+    m_reply->disconnect(this);
     m_reply->deleteLater();
     m_reply = nullptr;
     if (!answered)
