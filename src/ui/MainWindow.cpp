@@ -18,6 +18,8 @@
 #include "ui/LogView.h"
 #include "ui/SettingsBinding.h"
 #include "ui/SpecListEditor.h"
+#include "ui/TaskCommand.h"
+#include "ui/UpdateCommand.h"
 #include "ui/WindowLook.h"
 #include "ui_MainWindow.h"
 
@@ -128,6 +130,8 @@ void MainWindow::connectTaskBar()
     // The About window is made once, after the window, and shown modally.
     auto* about = new AboutWindow(this);
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
+    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { CheckForUpdate(this); });
+    connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] { CreateScheduledTask(this); });
 }
 
 void MainWindow::connectFileFields()
@@ -332,6 +336,11 @@ void MainWindow::showReportLogTab()
 void MainWindow::showRunLog(const QString& content)
 {
     m_ui->memoRunlog->setContent(content);
+}
+
+void MainWindow::showRunLogUtf8(const QByteArray& content)
+{
+    m_ui->memoRunlog->setContentUtf8(content);
 }
 
 void MainWindow::bringToFront()

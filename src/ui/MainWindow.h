@@ -40,6 +40,7 @@ public:
     bool openExternally(const QString& target) override;
     void showReportLogTab() override;
     void showRunLog(const QString& content) override;
+    void showRunLogUtf8(const QByteArray& content) override;
     void bringToFront() override;
     void closeWindow() override;
 

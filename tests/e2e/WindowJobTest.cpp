@@ -209,6 +209,41 @@ TEST_F(WindowJob, LoadsAProjectTakesTypedOptionsAndCopiesWithTheEngine)
     EXPECT_TRUE(runLog->line(0).contains(QStringLiteral(" : START (")));
 }
 
+// The built program itself on the X server: an unattended project runs in
+// its window (the xcb platform) and the program ends by itself with the job's
+// status, its copy, report log and run log done.
+TEST(WindowProgram, RunsAnUnattendedProjectInItsWindowAndEnds)
+{
+    if (!skipReason.isEmpty())
+        GTEST_SKIP() << skipReason.toStdString();
+    Workspace workspace;
+    const QString source = workspace.path(QStringLiteral("Quelle"));
+    const QString destination = workspace.path(QStringLiteral("Ziel"));
+    MakeSourceTree(source, QStringLiteral("programm"));
+    const QString project = workspace.path(QStringLiteral("nacht.prj"));
+    const QString reportLog = workspace.path(QStringLiteral("report.log"));
+    const QString runLog = workspace.path(QStringLiteral("run.log"));
+    ProjectFile()
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPath"), BuiltFile(QStringLiteral("robocopy")))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("CopySource"), source)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"), destination)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyLogfile"), reportLog)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyOverAllLogfile"), runLog)
+        .save(project);
+
+    const ProgramResult result = workspace.run(
+        {QStringLiteral("/AUTO"), QStringLiteral("/P:") + project},
+        {{QStringLiteral("DISPLAY"), QString::fromLocal8Bit(qgetenv("DISPLAY"))}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
+
+    ASSERT_TRUE(result.finished) << result.describe();
+    EXPECT_EQ(result.exitCode, 0) << result.describe();
+    EXPECT_EQ(ReadTree(destination), ReadTree(source));
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(reportLog)).contains(QStringLiteral("Robocopy-Rückgabewert (1):")));
+    const QString records = QString::fromUtf8(ReadBytes(runLog));
+    EXPECT_TRUE(records.contains(QStringLiteral(" : START (")) && records.contains(QStringLiteral(" : ENDE (")))
+        << records.toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)

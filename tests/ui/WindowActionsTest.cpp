@@ -205,7 +205,9 @@ TEST_F(WindowFixture, TheTaskBarGroupsCollapse)
     auto* header = control<QToolButton>(QStringLiteral("barGroupProject"));
     auto* start = control<QWidget>(QStringLiteral("barItemStartCopy"));
     EXPECT_TRUE(start->isVisible());
-    EXPECT_TRUE(control<QWidget>(QStringLiteral("barItemSaveAsTask"))->isHidden());
+    // The crontab stands in for the task scheduler, and it is complete: the
+    // item that makes the project a scheduled task is offered.
+    EXPECT_TRUE(control<QWidget>(QStringLiteral("barItemSaveAsTask"))->isVisible());
     header->click();
     EXPECT_FALSE(start->isVisible());
     header->click();
