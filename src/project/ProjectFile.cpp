@@ -62,9 +62,12 @@ bool SaveProject(const QString& fileName)
     AppState& state = appState();
     ProjectModel& model = projectModel();
     model.detectRobocopyVersion();
-    const bool written = WriteProjectFile(fileName, model.settings());
+    // A failed write leaves the changes unsaved and the project's name as it
+    // was, so that closing the window still asks about them.
+    if (!WriteProjectFile(fileName, model.settings()))
+        return false;
     state.Modified = false;
     state.ProjectFile = fileName;
     Q_EMIT model.captionChanged(model.windowCaption());
-    return written;
+    return true;
 }

@@ -394,5 +394,10 @@ TEST_F(ProjectFileTest, LoadAndSaveUpdateTheProgramState)
     EXPECT_FALSE(state.Modified);
     EXPECT_EQ(state.ProjectFile, path("c.prj"));
     EXPECT_EQ(IniReadString(path("c.prj"), "Robocopy", "CopySource", ""), "/b");
+    // A save that fails keeps the unsaved changes and the project's name, so
+    // that closing still asks about them.
+    state.Modified = true;
     EXPECT_FALSE(SaveProject(dir.filePath("missing/dir/d.prj")));
+    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.ProjectFile, path("c.prj"));
 }
