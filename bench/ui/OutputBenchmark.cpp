@@ -141,6 +141,8 @@ double timeSearchNearTheEnd(MainWindow& window, LogView* view)
     sendKey(view, Qt::Key_F, Qt::ControlModifier);
     auto* dialog = window.findChild<QDialog*>(QStringLiteral("FindDialog1"));
     dialog->findChild<QLineEdit*>()->setText(QStringLiteral("DATEI-%1").arg(wordLine, 7, 10, QLatin1Char('0')));
+    // The dialog is on screen before the user can press its button.
+    QApplication::processEvents();
     const double processorBefore = processorSeconds();
     QElapsedTimer timer;
     timer.start();

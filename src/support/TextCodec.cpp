@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -55,8 +56,22 @@ QString DecodeCodePage850(const QByteArray& bytes)
 
 bool IsValidUtf8(const QByteArray& bytes)
 {
-    // A check without decoding: a large RunLog is read through here.
-    return QByteArrayView(bytes).isValidUtf8();
+    // A check without decoding: a large RunLog is read through here. Blocks
+    // of ASCII are passed over eight bytes at a time; the others are checked
+    // up to the next ASCII byte, where no sequence can go on.
+    constexpr qsizetype blockBytes = 4096;
+    const QByteArrayView all(bytes);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = std::min(start + blockBytes, all.size());
+        if (!IsAscii(all.sliced(start, end - start))) {
+            while (end < all.size() && static_cast<unsigned char>(all[end]) >= 0x80)
+                ++end;
+            if (!all.sliced(start, end - start).isValidUtf8())
+                return false;
+        }
+        start = end;
+    }
+    return true;
 }
 
 QString DecodeTextFile(const QByteArray& bytes)

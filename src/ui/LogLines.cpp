@@ -35,7 +35,8 @@ qint64 characterLength(QByteArrayView utf8)
 
 // A line's characters, and the same with every tab counted as a whole tab
 // stop: an upper bound of its width. One pass over an ASCII line, as most
-// lines are.
+// lines are, sixteen bytes at a time where SSE2 is there: this runs over
+// every byte a copy tool prints.
 struct LineMeasure {
     qint64 characters;
     qsizetype widthBound;
@@ -43,13 +44,26 @@ struct LineMeasure {
 
 LineMeasure measure(QByteArrayView utf8)
 {
+    const char* data = utf8.data();
+    const qsizetype size = utf8.size();
     qsizetype tabs = 0;
-    unsigned char any = 0;
-    for (const char byte : utf8) {
-        tabs += byte == '\t';
-        any |= static_cast<unsigned char>(byte);
+    unsigned any = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        // Tabs are rare; a popcount without the processor's instruction is not free.
+        if (const auto tabBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))); tabBits != 0)
+            tabs += std::popcount(tabBits);
+        any |= unsigned(_mm_movemask_epi8(bytes)) << 8;
     }
-    const qint64 characters = any < 0x80 ? utf8.size() : characterLength(utf8);
+#endif
+    for (; i < size; ++i) {
+        tabs += data[i] == '\t';
+        any |= static_cast<unsigned char>(data[i]);
+    }
+    const qint64 characters = any < 0x80 ? size : characterLength(utf8);
     return {characters, qsizetype(characters) + (tabWidth - 1) * tabs};
 }
 
@@ -142,7 +156,11 @@ qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& need
 void LogLines::append(QByteArrayView utf8Line)
 {
     const qsizetype at = m_text.size();
-    m_text.resize(at + utf8Line.size() + lineEndLength);
+    const qsizetype size = at + utf8Line.size() + lineEndLength;
+    // Doubling by hand: QByteArray::resize alone cost more per line than the copy.
+    if (size > m_text.capacity())
+        m_text.reserve(std::max(size, 2 * m_text.capacity()));
+    m_text.resize(size);
     char* data = m_text.data() + at;
     std::memcpy(data, utf8Line.data(), size_t(utf8Line.size()));
     std::memcpy(data + utf8Line.size(), "\r\n", lineEndLength);

@@ -1,3 +1,4 @@
+#include "support/TextCodec.h"
 #include "ui/LogLines.h"
 #include "ui/LogView.h"
 
@@ -119,6 +120,31 @@ TEST(LogView, SplitsContentAtItsLineBreaks)
         for (qsizetype i = 0; i < view.lineCount(); ++i)
             lines.append(view.line(i));
         EXPECT_EQ(lines, c.lines) << c.content.toStdString();
+    }
+}
+
+// A RunLog file reaches the view as UTF-8: valid UTF-8 stays as it is, even
+// where a character crosses one of the blocks the check walks in; anything
+// else is read as Windows-1252.
+TEST(LogView, TakesARunLogFileAsUtf8)
+{
+    const QByteArray ascii(4095, 'x');
+    const struct {
+        QByteArray file;
+        QString firstLine;
+    } cases[] = {
+        {ascii + "\xC3\x9C\r\n", QString::fromLatin1(ascii) + QStringLiteral("Ü")},
+        {ascii + "\xF0\x9F\x98\x80" + ascii + "\xC3\x9C", QString::fromLatin1(ascii) + QStringLiteral("\U0001F600")
+                                                           + QString::fromLatin1(ascii) + QStringLiteral("Ü")},
+        {ascii + "x\x9C", QString::fromLatin1(ascii) + QStringLiteral("x\u0153")},
+        {ascii + "\xC3" + ascii, QString::fromLatin1(ascii) + QStringLiteral("Ã") + QString::fromLatin1(ascii)},
+        {ascii + "\xC3\x9C\x9C", QString::fromLatin1(ascii) + QStringLiteral("Ãœœ")},
+    };
+    LogView view;
+    for (const auto& c : cases) {
+        view.setContentUtf8(DecodeTextFileToUtf8(c.file));
+        EXPECT_EQ(view.lineCount(), 1);
+        EXPECT_EQ(view.line(0), c.firstLine);
     }
 }
 
