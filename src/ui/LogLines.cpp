@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -153,6 +158,28 @@ qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& need
 #endif
 }
 
+// The block's pages are mapped 2 MiB ahead in one call: touching them one
+// by one costs a page fault every 4 KiB, which on a virtual machine cost the
+// window more than copying the lines. Only a hint: where the system does not
+// take it, the pages are mapped as they are touched.
+void LogLines::mapAhead(qsizetype size)
+{
+#if defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype step = qsizetype(2) << 20;
+    const qsizetype pageSize = 4096;
+    if (size <= m_mappedBytes || m_text.capacity() < step)
+        return;
+    const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
+    const std::uintptr_t from = (base + std::uintptr_t(std::max(m_mappedBytes, size - 1))) & ~std::uintptr_t(pageSize - 1);
+    const std::uintptr_t to = base + std::uintptr_t(std::min(size + step, m_text.capacity()));
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    m_mappedBytes = qsizetype(to - base);
+#else
+    Q_UNUSED(size);
+#endif
+}
+
 void LogLines::append(QByteArrayView utf8Line)
 {
     const qsizetype at = m_text.size();
@@ -160,6 +187,7 @@ void LogLines::append(QByteArrayView utf8Line)
     // Doubling by hand: QByteArray::resize alone cost more per line than the copy.
     if (size > m_text.capacity())
         m_text.reserve(std::max(size, 2 * m_text.capacity()));
+    mapAhead(size);
     m_text.resize(size);
     char* data = m_text.data() + at;
     std::memcpy(data, utf8Line.data(), size_t(utf8Line.size()));
@@ -217,6 +245,7 @@ void LogLines::appendNormalized(QByteArray text)
 void LogLines::clear()
 {
     m_text.clear();
+    m_mappedBytes = 0;
     m_lineStarts.clear();
     m_chunkPositions.clear();
     m_characterCount = 0;

@@ -47,11 +47,14 @@ public:
 private:
     // Takes in the line that the block holds from `start` on.
     void indexLine(qint64 start, QByteArrayView utf8Line);
+    void mapAhead(qsizetype size);
     void appendNormalized(QByteArray text);
     qint64 byteOffsetOf(qint64 position) const;
     qint64 positionOfByte(qint64 offset) const;
 
     QByteArray m_text;
+    // How much of the block's room is mapped already.
+    qsizetype m_mappedBytes = 0;
     QList<qint64> m_lineStarts;
     // The text position of every 256th line; the lines between are counted
     // from there.
