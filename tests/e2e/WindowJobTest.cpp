@@ -20,6 +20,9 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -207,6 +210,58 @@ TEST_F(WindowJob, LoadsAProjectTakesTypedOptionsAndCopiesWithTheEngine)
     auto* runLog = control<LogView>("memoRunlog");
     ASSERT_GE(runLog->lineCount(), 2);
     EXPECT_TRUE(runLog->line(0).contains(QStringLiteral(" : START (")));
+}
+
+// A pair and an exclusion typed into the window's lists decide what the job
+// copies; the report log is then searched with Ctrl+F.
+TEST_F(WindowJob, APairAndAnExclusionAddedInTheWindowRunAndTheReportLogIsSearched)
+{
+    const QString source = dir.filePath(QStringLiteral("Quelle"));
+    const QString destination = dir.filePath(QStringLiteral("Ziel"));
+    MakeSourceTree(source, QStringLiteral("liste"));
+    control<QLineEdit>("edRobocopyPath")->setText(BuiltFile(QStringLiteral("robocopy")));
+    control<QLineEdit>("edLogFilename")->setText(dir.filePath(QStringLiteral("report.log")));
+
+    const auto type = [](QLineEdit* field, const QString& text) {
+        click(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    type(control<QLineEdit>("edSrc"), source);
+    type(control<QLineEdit>("edDest"), destination);
+    click(control<QPushButton>("cmdAddDirPair"));
+    EXPECT_EQ(control<QTableWidget>("ListViewDirPairs")->rowCount(), 1);
+
+    clickTab(control<QTabWidget>("PageControlRobocopy"), QStringLiteral("Filter - Namen"));
+    type(control<QLineEdit>("edExcludeFilename"), QStringLiteral("*.bin"));
+    click(control<QPushButton>("cmdAddExcludeFile"));
+    EXPECT_EQ(control<QTreeWidget>("ListBoxExcludeFiles")->topLevelItemCount(), 1);
+
+    BoxAnswerer answerer;
+    click(control<QPushButton>("barItemStartCopy"));
+    EXPECT_EQ(appState().ExitStatus, 0) << answerer.texts.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(destination).filePath(QStringLiteral("Unterordner/tiefer/Größe mit Blank.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(destination).filePath(QStringLiteral("Unterordner/daten.bin"))));
+
+    // The search finds the word where the text of the view, each line ended
+    // by CR LF, has it first, whatever the case.
+    auto* output = control<LogView>("memoLog");
+    QString text;
+    for (qsizetype i = 0; i < output->lineCount(); ++i)
+        text += output->line(i) + QStringLiteral("\r\n");
+    const qsizetype expected = text.indexOf(QStringLiteral("liesmich"), 0, Qt::CaseInsensitive);
+    ASSERT_GE(expected, 0) << text.toStdString();
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = window->findChild<QWidget*>(QStringLiteral("FindDialog1"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* findText = dialog->findChild<QLineEdit*>(QStringLiteral("edFindText"));
+    ASSERT_NE(findText, nullptr);
+    QTest::keyClicks(findText, QStringLiteral("LIESMICH"));
+    click(dialog->findChild<QPushButton*>(QStringLiteral("cmdFind")));
+    EXPECT_EQ(output->selectionStart(), expected);
+    EXPECT_EQ(output->selectionLength(), 8);
 }
 
 // The built program itself on the X server: an unattended project runs in
