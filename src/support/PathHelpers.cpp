@@ -47,7 +47,7 @@ bool IsProgramDirectoryWritable()
 
 QString StateDirectory()
 {
-    // The base directory specification ignores a relative value.
+    // The XDG base directory rules ignore a relative value.
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");

@@ -17,7 +17,7 @@
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/SettingsBinding.h"
-#include "ui/SpecListEditor.h"
+#include "ui/FilterListEditor.h"
 #include "ui/TaskCommand.h"
 #include "ui/UpdateCommand.h"
 #include "ui/WindowLook.h"
@@ -105,13 +105,13 @@ void MainWindow::setFileChooser(FileChooser chooser)
 
 void MainWindow::connectListEditors()
 {
-    new SpecListEditor(m_ui->listboxIncludeFiles, m_ui->edIncludeFilename, m_ui->cmdAddIncludeFile,
+    new FilterListEditor(m_ui->listboxIncludeFiles, m_ui->edIncludeFilename, m_ui->cmdAddIncludeFile,
                        m_ui->cmdDeleteIncludeFiles, m_ui->cmdClearIncludeFiles, &ProjectSettings::RobocopyIncludeFiles,
                        this);
-    new SpecListEditor(m_ui->ListBoxExcludeFiles, m_ui->edExcludeFilename, m_ui->cmdAddExcludeFile,
+    new FilterListEditor(m_ui->ListBoxExcludeFiles, m_ui->edExcludeFilename, m_ui->cmdAddExcludeFile,
                        m_ui->cmdDeleteExcludeFiles, m_ui->cmdClearExcludeFiles, &ProjectSettings::RobocopyExcludeFiles,
                        this);
-    new SpecListEditor(m_ui->ListBoxExcludeDirs, m_ui->edExcludeDirname, m_ui->cmdAddExcludeDir,
+    new FilterListEditor(m_ui->ListBoxExcludeDirs, m_ui->edExcludeDirname, m_ui->cmdAddExcludeDir,
                        m_ui->cmdDeleteExcludeDirs, m_ui->cmdClearExcludeDirs, &ProjectSettings::RobocopyExcludeDirs,
                        this);
     new DirPairEditor(m_ui->ListViewDirPairs, m_ui->edSrc, m_ui->edDest, m_ui->cmdAddDirPair, m_ui->cmdDelDirPair,

@@ -1,4 +1,4 @@
-#include "ui/SpecListEditor.h"
+#include "ui/FilterListEditor.h"
 
 #include "project/ProjectModel.h"
 #include "support/Dialogs.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-SpecListEditor::SpecListEditor(QTreeWidget* list, QLineEdit* entry, QPushButton* add, QPushButton* remove,
+FilterListEditor::FilterListEditor(QTreeWidget* list, QLineEdit* entry, QPushButton* add, QPushButton* remove,
                                QPushButton* clear, QStringList ProjectSettings::*field, QObject* parent)
     : QObject(parent), m_list(list), m_entry(entry), m_field(field)
 {
@@ -22,19 +22,19 @@ SpecListEditor::SpecListEditor(QTreeWidget* list, QLineEdit* entry, QPushButton*
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    connect(add, &QPushButton::clicked, this, &SpecListEditor::addClicked);
-    connect(remove, &QPushButton::clicked, this, &SpecListEditor::DeleteSelectedEntries);
-    connect(clear, &QPushButton::clicked, this, &SpecListEditor::ClearEntries);
-    connect(&projectModel(), &ProjectModel::settingsChanged, this, &SpecListEditor::showEntries);
+    connect(add, &QPushButton::clicked, this, &FilterListEditor::addClicked);
+    connect(remove, &QPushButton::clicked, this, &FilterListEditor::DeleteSelectedEntries);
+    connect(clear, &QPushButton::clicked, this, &FilterListEditor::ClearEntries);
+    connect(&projectModel(), &ProjectModel::settingsChanged, this, &FilterListEditor::showEntries);
     showEntries();
 }
 
-const QStringList& SpecListEditor::entries() const
+const QStringList& FilterListEditor::entries() const
 {
     return projectModel().settings().*m_field;
 }
 
-void SpecListEditor::AddListEntry(const QString& text)
+void FilterListEditor::AddListEntry(const QString& text)
 {
     const QString entry = TrimText(text);
     if (entry.isEmpty()) {
@@ -50,7 +50,7 @@ void SpecListEditor::AddListEntry(const QString& text)
     projectModel().change(SettingKind::SwitchOption, [&](ProjectSettings& s) { (s.*m_field).append(entry); });
 }
 
-void SpecListEditor::DeleteSelectedEntries()
+void FilterListEditor::DeleteSelectedEntries()
 {
     QList<int> selected;
     for (int row = 0; row < m_list->topLevelItemCount(); ++row)
@@ -67,12 +67,12 @@ void SpecListEditor::DeleteSelectedEntries()
     });
 }
 
-void SpecListEditor::ClearEntries()
+void FilterListEditor::ClearEntries()
 {
     projectModel().change(SettingKind::SwitchOption, [&](ProjectSettings& s) { (s.*m_field).clear(); });
 }
 
-void SpecListEditor::addClicked()
+void FilterListEditor::addClicked()
 {
     AddListEntry(m_entry->text());
     m_entry->selectAll();
@@ -81,7 +81,7 @@ void SpecListEditor::addClicked()
 
 // Re-fills the widget when the model's list differs from what it shows;
 // entries that stay keep their selection.
-void SpecListEditor::showEntries()
+void FilterListEditor::showEntries()
 {
     const QStringList& listed = entries();
     if (listed == m_shown && m_list->topLevelItemCount() == listed.size())

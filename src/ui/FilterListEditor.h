@@ -13,10 +13,10 @@ class QTreeWidget;
 // directories). The list widget always shows exactly the model's list, in the
 // model's order, so what the user sees is the setting the switch builder, the
 // project file and the job use. Every change goes through the model.
-class SpecListEditor : public QObject {
+class FilterListEditor : public QObject {
     Q_OBJECT
 public:
-    SpecListEditor(QTreeWidget* list, QLineEdit* entry, QPushButton* add, QPushButton* remove,
+    FilterListEditor(QTreeWidget* list, QLineEdit* entry, QPushButton* add, QPushButton* remove,
                    QPushButton* clear, QStringList ProjectSettings::*field, QObject* parent = nullptr);
 
     // Adds the trimmed text unless it is empty or already listed (a to z

@@ -2,7 +2,7 @@
 #include "RecordingFrontEnd.h"
 #include "project/ProjectModel.h"
 #include "support/AppState.h"
-#include "ui/SpecListEditor.h"
+#include "ui/FilterListEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ const SpecList specLists[] = {
 };
 
 // The three list editors on one page, found again by object name.
-class SpecListEditorTest : public testing::TestWithParam<SpecList> {
+class FilterListEditorTest : public testing::TestWithParam<SpecList> {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
         projectModel().replaceSettings(ProjectSettings{});
         new QVBoxLayout(&page);
         for (const SpecList& l : specLists)
-            new SpecListEditor(addNamed<QTreeWidget>(page, l.list), addNamed<QLineEdit>(page, l.entry),
+            new FilterListEditor(addNamed<QTreeWidget>(page, l.list), addNamed<QLineEdit>(page, l.entry),
                                addNamed<QPushButton>(page, l.add), addNamed<QPushButton>(page, l.remove),
                                addNamed<QPushButton>(page, l.clear), l.field, &page);
         page.show();
@@ -90,7 +90,7 @@ protected:
     ScopedFrontEnd scoped{recorder};
 };
 
-TEST_P(SpecListEditorTest, AddsTrimmedEntriesInSortedPlaceAndSelectsTheEntryField)
+TEST_P(FilterListEditorTest, AddsTrimmedEntriesInSortedPlaceAndSelectsTheEntryField)
 {
     setEntries({QStringLiteral("a.txt"), QStringLiteral("c.txt")});
     add(QStringLiteral(" \t B.txt  \r\n"));
@@ -112,7 +112,7 @@ TEST_P(SpecListEditorTest, AddsTrimmedEntriesInSortedPlaceAndSelectsTheEntryFiel
     }
 }
 
-TEST_P(SpecListEditorTest, ADuplicateFoldedOnlyFromAToZIsReportedAndChangesNothing)
+TEST_P(FilterListEditorTest, ADuplicateFoldedOnlyFromAToZIsReportedAndChangesNothing)
 {
     setEntries({QStringLiteral("*.tmp")});
     add(QStringLiteral("  *.TMP "));
@@ -124,7 +124,7 @@ TEST_P(SpecListEditorTest, ADuplicateFoldedOnlyFromAToZIsReportedAndChangesNothi
     EXPECT_FALSE(appState().Modified);
 }
 
-TEST_P(SpecListEditorTest, UmlautsDifferingInCaseAreTwoEntries)
+TEST_P(FilterListEditorTest, UmlautsDifferingInCaseAreTwoEntries)
 {
     add(QStringLiteral("ä.txt"));
     add(QStringLiteral("Ä.txt"));
@@ -135,7 +135,7 @@ TEST_P(SpecListEditorTest, UmlautsDifferingInCaseAreTwoEntries)
     EXPECT_TRUE(setting().contains(QStringLiteral("Ä.txt")));
 }
 
-TEST_P(SpecListEditorTest, BlanksOnlyAddNothingButMarkTheProjectModified)
+TEST_P(FilterListEditorTest, BlanksOnlyAddNothingButMarkTheProjectModified)
 {
     add(QStringLiteral("   \t"));
 
@@ -145,7 +145,7 @@ TEST_P(SpecListEditorTest, BlanksOnlyAddNothingButMarkTheProjectModified)
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
-TEST_P(SpecListEditorTest, DeleteWithoutSelectionDoesNothing)
+TEST_P(FilterListEditorTest, DeleteWithoutSelectionDoesNothing)
 {
     setEntries({QStringLiteral("a"), QStringLiteral("b")});
     click(GetParam().remove);
@@ -154,7 +154,7 @@ TEST_P(SpecListEditorTest, DeleteWithoutSelectionDoesNothing)
     EXPECT_FALSE(appState().Modified);
 }
 
-TEST_P(SpecListEditorTest, DeleteRemovesExactlyTheSelectedEntries)
+TEST_P(FilterListEditorTest, DeleteRemovesExactlyTheSelectedEntries)
 {
     setEntries({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                 QStringLiteral("e")});
@@ -167,7 +167,7 @@ TEST_P(SpecListEditorTest, DeleteRemovesExactlyTheSelectedEntries)
     EXPECT_TRUE(appState().Modified);
 }
 
-TEST_P(SpecListEditorTest, ClearEmptiesTheListAndRefreshesEvenWhenEmpty)
+TEST_P(FilterListEditorTest, ClearEmptiesTheListAndRefreshesEvenWhenEmpty)
 {
     setEntries({QStringLiteral("a"), QStringLiteral("b")});
     click(GetParam().clear);
@@ -179,7 +179,7 @@ TEST_P(SpecListEditorTest, ClearEmptiesTheListAndRefreshesEvenWhenEmpty)
     EXPECT_TRUE(appState().Modified);
 }
 
-TEST_P(SpecListEditorTest, ShowsALoadedListAndKeepsTheSelectionOfEntriesThatStay)
+TEST_P(FilterListEditorTest, ShowsALoadedListAndKeepsTheSelectionOfEntriesThatStay)
 {
     setEntries({QStringLiteral("a"), QStringLiteral("c")});
     select({1});
@@ -194,7 +194,7 @@ TEST_P(SpecListEditorTest, ShowsALoadedListAndKeepsTheSelectionOfEntriesThatStay
     EXPECT_EQ(list()->selectedItems()[0]->text(0), QStringLiteral("c"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllThreeLists, SpecListEditorTest, testing::ValuesIn(specLists),
+INSTANTIATE_TEST_SUITE_P(AllThreeLists, FilterListEditorTest, testing::ValuesIn(specLists),
                          [](const testing::TestParamInfo<SpecList>& info) {
                              return std::string(info.param.list);
                          });
