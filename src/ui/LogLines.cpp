@@ -5,12 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cstring>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -20,6 +15,8 @@ namespace {
 constexpr int chunkShift = 8; // 256 lines between two chunk positions
 constexpr qsizetype lineEndLength = 2;
 constexpr qsizetype tabWidth = 8;
+// A search reads the stored lines in pieces of this size.
+constexpr qsizetype searchPieceBytes = 1 << 20;
 
 bool isContinuation(char byte)
 {
@@ -158,118 +155,65 @@ qsizetype findFolded(QByteArrayView text, qsizetype from, const QByteArray& need
 #endif
 }
 
-// The block's pages are mapped 2 MiB ahead in one call: touching them one
-// by one costs a page fault every 4 KiB, which on a virtual machine cost the
-// window more than copying the lines. Only a hint: where the system does not
-// take it, the pages are mapped as they are touched.
-void LogLines::mapAhead(qsizetype size)
-{
-#if defined(MADV_POPULATE_WRITE)
-    constexpr qsizetype step = qsizetype(2) << 20;
-    const qsizetype pageSize = 4096;
-    if (size <= m_mappedBytes || m_text.capacity() < step)
-        return;
-    const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
-    const std::uintptr_t from = (base + std::uintptr_t(std::max(m_mappedBytes, size - 1))) & ~std::uintptr_t(pageSize - 1);
-    const std::uintptr_t to = base + std::uintptr_t(std::min(size + step, m_text.capacity()));
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    m_mappedBytes = qsizetype(to - base);
-#else
-    Q_UNUSED(size);
-#endif
-}
-
 void LogLines::append(QByteArrayView utf8Line)
 {
-    const qsizetype at = m_text.size();
-    const qsizetype size = at + utf8Line.size() + lineEndLength;
-    // Doubling by hand: QByteArray::resize alone cost more per line than the copy.
-    if (size > m_text.capacity())
-        m_text.reserve(std::max(size, 2 * m_text.capacity()));
-    mapAhead(size);
-    m_text.resize(size);
-    char* data = m_text.data() + at;
-    std::memcpy(data, utf8Line.data(), size_t(utf8Line.size()));
-    std::memcpy(data + utf8Line.size(), "\r\n", lineEndLength);
-    indexLine(at, utf8Line);
-}
-
-void LogLines::indexLine(qint64 start, QByteArrayView utf8Line)
-{
-    if ((m_lineStarts.size() & ((qsizetype(1) << chunkShift) - 1)) == 0)
+    if ((count() & ((qsizetype(1) << chunkShift) - 1)) == 0)
         m_chunkPositions.append(m_characterCount);
-    m_lineStarts.append(start);
+    m_store.append(utf8Line);
     const LineMeasure line = measure(utf8Line);
     m_characterCount += line.characters + lineEndLength;
     m_widestLine = std::max(m_widestLine, line.widthBound);
 }
 
-void LogLines::assign(QByteArray text)
+void LogLines::assign(QByteArrayView text)
 {
     clear();
-    if (text.isEmpty())
-        return;
-    if (!text.endsWith('\n'))
-        text.append("\r\n");
-    m_text = std::move(text);
-    const char* data = m_text.constData();
-    for (qsizetype start = 0; start < m_text.size();) {
-        const auto* feed = static_cast<const char*>(std::memchr(data + start, '\n', size_t(m_text.size() - start)));
-        const qsizetype end = feed - data;
-        if (end == 0 || data[end - 1] != '\r')
-            return appendNormalized(std::move(m_text));
-        indexLine(start, QByteArrayView(data + start, end - 1 - start));
-        start = end + 1;
-    }
-}
-
-// The lines of `text` one by one, each with CR LF, for text with other breaks.
-void LogLines::appendNormalized(QByteArray text)
-{
-    clear();
-    QByteArrayView rest(text);
-    rest.chop(rest.endsWith("\r\n") ? 2 : 1);
-    for (;;) {
-        const qsizetype feed = rest.indexOf('\n');
-        QByteArrayView line = feed < 0 ? rest : rest.first(feed);
-        if (feed >= 0 && line.endsWith('\r'))
+    while (!text.isEmpty()) {
+        const auto* feed = static_cast<const char*>(std::memchr(text.data(), '\n', size_t(text.size())));
+        QByteArrayView line = feed ? text.first(feed - text.data()) : text;
+        if (feed && line.endsWith('\r'))
             line.chop(1);
         append(line);
-        if (feed < 0)
+        if (!feed)
             break;
-        rest = rest.sliced(feed + 1);
+        text = text.sliced(feed - text.data() + 1);
     }
 }
 
 void LogLines::clear()
 {
-    m_text.clear();
-    m_mappedBytes = 0;
-    m_lineStarts.clear();
+    m_store.clear();
     m_chunkPositions.clear();
     m_characterCount = 0;
     m_widestLine = 0;
 }
 
-QByteArrayView LogLines::utf8(qsizetype index) const
+QByteArray LogLines::utf8(qsizetype index) const
 {
-    if (index < 0 || index >= count())
-        return {};
-    const qint64 start = m_lineStarts.at(index);
-    const qint64 end = index + 1 < count() ? m_lineStarts.at(index + 1) : m_text.size();
-    return QByteArrayView(m_text).sliced(start, end - start - lineEndLength);
+    QByteArray line;
+    m_store.copyLine(index, line);
+    return line;
+}
+
+QStringList LogLines::texts(qsizetype first, qsizetype count) const
+{
+    const QByteArray block = m_store.lines(first, count);
+    QStringList lines;
+    for (QByteArrayView rest = block; !rest.isEmpty();) {
+        const qsizetype end = rest.indexOf('\n');
+        lines.append(QString::fromUtf8(rest.first(end - 1)));
+        rest = rest.sliced(end + 1);
+    }
+    return lines;
 }
 
 qint64 LogLines::characterPosition(qsizetype index) const
 {
     if (index >= count())
         return m_characterCount;
-    qsizetype line = (index >> chunkShift) << chunkShift;
-    qint64 position = m_chunkPositions.at(index >> chunkShift);
-    for (; line < index; ++line)
-        position += characterLength(utf8(line)) + lineEndLength;
-    return position;
+    const qsizetype chunkFirst = (index >> chunkShift) << chunkShift;
+    // The lines before `index` in its chunk, with their CR LF: two characters each.
+    return m_chunkPositions.at(index >> chunkShift) + characterLength(m_store.lines(chunkFirst, index - chunkFirst));
 }
 
 qsizetype LogLines::lineAt(qint64 position) const
@@ -280,29 +224,34 @@ qsizetype LogLines::lineAt(qint64 position) const
         return count();
     const auto chunk = std::upper_bound(m_chunkPositions.begin(), m_chunkPositions.end(), position) - 1;
     qsizetype line = (chunk - m_chunkPositions.begin()) << chunkShift;
-    for (qint64 start = *chunk;; ++line) {
-        start += characterLength(utf8(line)) + lineEndLength;
+    const QByteArray block = m_store.lines(line, qsizetype(1) << chunkShift);
+    qint64 start = *chunk;
+    for (QByteArrayView rest = block; !rest.isEmpty(); ++line) {
+        const qsizetype end = rest.indexOf('\n') + 1;
+        start += characterLength(rest.first(end));
         if (start > position)
             return line;
+        rest = rest.sliced(end);
     }
+    return count();
 }
 
 qint64 LogLines::byteOffsetOf(qint64 position) const
 {
     const qsizetype line = lineAt(position);
     if (line >= count())
-        return m_text.size();
-    const qint64 lineStart = m_lineStarts.at(line);
-    const QByteArrayView withEnd = QByteArrayView(m_text).sliced(lineStart, utf8(line).size() + lineEndLength);
-    return lineStart + byteLength(withEnd, position - characterPosition(line));
+        return m_store.byteCount();
+    const QByteArray withEnd = m_store.lines(line, 1);
+    return m_store.lineStart(line) + byteLength(withEnd, position - characterPosition(line));
 }
 
 qint64 LogLines::positionOfByte(qint64 offset) const
 {
-    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-    const qsizetype line = (next - m_lineStarts.begin()) - 1;
-    const qint64 lineStart = m_lineStarts.at(line);
-    return characterPosition(line) + characterLength(QByteArrayView(m_text).sliced(lineStart, offset - lineStart));
+    const qsizetype line = m_store.lineAtOffset(offset);
+    const qint64 lineStart = m_store.lineStart(line);
+    QByteArray before(qsizetype(offset - lineStart), Qt::Uninitialized);
+    m_store.read(lineStart, before.size(), before.data());
+    return characterPosition(line) + characterLength(before);
 }
 
 qint64 LogLines::find(const QString& needle, qint64 from) const
@@ -311,6 +260,16 @@ qint64 LogLines::find(const QString& needle, qint64 from) const
     if (folded.isEmpty())
         return -1;
     std::transform(folded.begin(), folded.end(), folded.begin(), foldAscii);
-    const qsizetype hit = findFolded(m_text, qsizetype(byteOffsetOf(std::max<qint64>(from, 0))), folded);
-    return hit < 0 ? -1 : positionOfByte(hit);
+    // The stored bytes piece by piece; each piece reaches far enough into the
+    // next that a hit beginning in it is found whole.
+    const qint64 total = m_store.byteCount();
+    QByteArray piece;
+    for (qint64 at = byteOffsetOf(std::max<qint64>(from, 0)); at < total; at += searchPieceBytes) {
+        piece.resize(qsizetype(std::min<qint64>(searchPieceBytes + folded.size() - 1, total - at)));
+        if (!m_store.read(at, piece.size(), piece.data()))
+            return -1;
+        if (const qsizetype hit = findFolded(piece, 0, folded); hit >= 0)
+            return positionOfByte(at + hit);
+    }
+    return -1;
 }

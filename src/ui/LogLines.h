@@ -1,15 +1,20 @@
 #pragma once
 
+#include "support/LineStore.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// The lines of a log view, kept as the log file holds them: UTF-8, every line
-// followed by CR LF, in one block, with the start of each line. A million
-// lines of copy tool output then cost little more than their bytes, the
-// report log is written in one piece, and a search runs over the block
-// itself.
+class QIODevice;
+
+// The lines of a log view, kept as the log file holds them (UTF-8, every line
+// followed by CR LF) in a line store, so that a million lines of copy tool
+// output cost disk cache rather than process memory. The view reads the few
+// lines it shows; the report log is copied from the store in large pieces,
+// and a search runs over the stored bytes.
 //
 // Positions in the text count characters (UTF-16 code units, as QString
 // does) from 0, in the text of all lines each followed by CR LF.
@@ -18,16 +23,20 @@ public:
     void append(QByteArrayView utf8Line);
     // Replaces the lines by those of `text`: lines end at LF, a CR right
     // before it belongs to the break, and a break at the very end opens no
-    // further line. Text whose breaks are all CR LF is kept as it is.
-    void assign(QByteArray text);
+    // further line.
+    void assign(QByteArrayView text);
     void clear();
 
-    qsizetype count() const { return m_lineStarts.size(); }
+    qsizetype count() const { return m_store.lineCount(); }
     // Line `index` without its CR LF.
-    QByteArrayView utf8(qsizetype index) const;
+    QByteArray utf8(qsizetype index) const;
     QString text(qsizetype index) const { return QString::fromUtf8(utf8(index)); }
-    // Every line followed by CR LF.
-    QByteArrayView all() const { return m_text; }
+    // Lines `first` to `first + count - 1`, as far as there are, without
+    // their CR LF.
+    QStringList texts(qsizetype first, qsizetype count) const;
+    // Writes every line followed by CR LF to `target`; false when a write
+    // failed.
+    bool writeTo(QIODevice& target) const { return m_store.writeTo(target); }
     // Characters of the longest line, each tab counted as a full tab stop.
     qsizetype widestLine() const { return m_widestLine; }
 
@@ -45,17 +54,10 @@ public:
     qint64 find(const QString& needle, qint64 from) const;
 
 private:
-    // Takes in the line that the block holds from `start` on.
-    void indexLine(qint64 start, QByteArrayView utf8Line);
-    void mapAhead(qsizetype size);
-    void appendNormalized(QByteArray text);
     qint64 byteOffsetOf(qint64 position) const;
     qint64 positionOfByte(qint64 offset) const;
 
-    QByteArray m_text;
-    // How much of the block's room is mapped already.
-    qsizetype m_mappedBytes = 0;
-    QList<qint64> m_lineStarts;
+    LineStore m_store;
     // The text position of every 256th line; the lines between are counted
     // from there.
     QList<qint64> m_chunkPositions;

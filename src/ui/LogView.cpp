@@ -76,8 +76,7 @@ void LogView::copyLineUtf8(qsizetype index, QByteArray& target) const
 
 bool LogView::writeLines(QIODevice& target) const
 {
-    const QByteArrayView all = m_lines.all();
-    return target.write(all.data(), all.size()) == all.size();
+    return m_lines.writeTo(target);
 }
 
 void LogView::setContent(const QString& text)
@@ -85,10 +84,10 @@ void LogView::setContent(const QString& text)
     setContentUtf8(text.toUtf8());
 }
 
-void LogView::setContentUtf8(QByteArray text)
+void LogView::setContentUtf8(QByteArrayView text)
 {
     clearLines();
-    m_lines.assign(std::move(text));
+    m_lines.assign(text);
 }
 
 void LogView::selectRange(qsizetype start, qsizetype length)
@@ -101,8 +100,9 @@ void LogView::selectRange(qsizetype start, qsizetype length)
     if (index < vertical->value() || index >= vertical->value() + visibleLineCount())
         vertical->setValue(int(index - visibleLineCount() / 2));
     const qsizetype offset = start - m_lines.characterPosition(index);
-    const int left = int(columnOf(index, offset)) * characterWidth();
-    const int right = int(columnOf(index, offset + length)) * characterWidth();
+    const QString text = m_lines.text(index);
+    const int left = int(columnOf(text, offset)) * characterWidth();
+    const int right = int(columnOf(text, offset + length)) * characterWidth();
     QScrollBar* horizontal = horizontalScrollBar();
     if (left < horizontal->value() || right > horizontal->value() + viewport()->width() - 2 * textMargin)
         horizontal->setValue(std::max(0, left - viewport()->width() / 4));
@@ -164,9 +164,8 @@ int LogView::characterWidth() const
     return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
 }
 
-QString LogView::displayText(qsizetype index) const
+QString LogView::displayText(const QString& text)
 {
-    const QString text = m_lines.text(index);
     if (!text.contains(QLatin1Char('\t')))
         return text;
     QString expanded;
@@ -179,9 +178,8 @@ QString LogView::displayText(qsizetype index) const
     return expanded;
 }
 
-qsizetype LogView::columnOf(qsizetype index, qsizetype offset) const
+qsizetype LogView::columnOf(const QString& text, qsizetype offset)
 {
-    const QString text = m_lines.text(index);
     qsizetype column = 0;
     for (qsizetype i = 0; i < offset; ++i)
         column += i < text.size() && text[i] == QLatin1Char('\t') ? tabWidth - column % tabWidth : 1;
@@ -195,34 +193,35 @@ void LogView::paintEvent(QPaintEvent*)
     const int ascent = fontMetrics().ascent();
     const int x0 = textMargin - horizontalScrollBar()->value();
     const qsizetype first = firstVisibleLine();
-    const qsizetype last = std::min(m_lines.count(), first + visibleLineCount() + 1);
+    const QStringList texts = m_lines.texts(first, visibleLineCount() + 1);
+    const qsizetype last = first + texts.size();
     const qsizetype selectionFirst = m_selectionLength > 0 ? m_lines.lineAt(m_selectionStart) : m_lines.count();
     const qsizetype selectionLast = m_lines.lineAt(m_selectionStart + std::max<qint64>(m_selectionLength, 1) - 1);
     painter.setPen(palette().color(QPalette::Text));
     for (qsizetype index = first; index < last; ++index) {
         const int y = int(index - first) * height;
-        const QString text = displayText(index);
-        painter.drawText(x0, y + ascent, text);
+        const QString& text = texts.at(index - first);
+        painter.drawText(x0, y + ascent, displayText(text));
         if (index >= selectionFirst && index <= selectionLast)
-            paintSelection(painter, index, y, x0);
+            paintSelection(painter, index, text, y, x0);
     }
 }
 
 // The selected part of a line, drawn again in the highlight colours.
-void LogView::paintSelection(QPainter& painter, qsizetype index, int y, int x0) const
+void LogView::paintSelection(QPainter& painter, qsizetype index, const QString& text, int y, int x0) const
 {
     const qint64 lineStart = m_lines.characterPosition(index);
     const qint64 lineLength = m_lines.characterPosition(index + 1) - lineStart;
     const qint64 from = std::max<qint64>(m_selectionStart - lineStart, 0);
     const qint64 to = std::min<qint64>(m_selectionStart + m_selectionLength - lineStart, lineLength);
-    const int left = x0 + int(columnOf(index, qsizetype(from))) * characterWidth();
-    const int right = x0 + int(columnOf(index, qsizetype(to))) * characterWidth();
+    const int left = x0 + int(columnOf(text, qsizetype(from))) * characterWidth();
+    const int right = x0 + int(columnOf(text, qsizetype(to))) * characterWidth();
     const QRect area(left, y, std::max(right - left, characterWidth() / 2), lineHeight());
     painter.save();
     painter.fillRect(area, palette().color(QPalette::Highlight));
     painter.setClipRect(area);
     painter.setPen(palette().color(QPalette::HighlightedText));
-    painter.drawText(x0, y + fontMetrics().ascent(), displayText(index));
+    painter.drawText(x0, y + fontMetrics().ascent(), displayText(text));
     painter.restore();
 }
 

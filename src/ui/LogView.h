@@ -36,9 +36,8 @@ public:
     bool writeLines(QIODevice& target) const;
     // Replaces the content by `text`, split at its line breaks.
     void setContent(const QString& text);
-    // The same for UTF-8 text, which a text with CR LF breaks becomes
-    // without a copy.
-    void setContentUtf8(QByteArray text);
+    // The same for UTF-8 text.
+    void setContentUtf8(QByteArrayView text);
 
     // Selects `length` characters from `start` (counted from 0 in the text of
     // lines ended by CR LF) and scrolls the selection into view.
@@ -62,11 +61,11 @@ private:
     int visibleLineCount() const;
     int lineHeight() const;
     int characterWidth() const;
-    // Line `index` as drawn: tabs expanded to stops of eight columns.
-    QString displayText(qsizetype index) const;
-    // The column at which character `offset` of line `index` is drawn.
-    qsizetype columnOf(qsizetype index, qsizetype offset) const;
-    void paintSelection(QPainter& painter, qsizetype index, int y, int x0) const;
+    // A line as drawn: tabs expanded to stops of eight columns.
+    static QString displayText(const QString& text);
+    // The column at which character `offset` of a line is drawn.
+    static qsizetype columnOf(const QString& text, qsizetype offset);
+    void paintSelection(QPainter& painter, qsizetype index, const QString& text, int y, int x0) const;
     void copySelection() const;
 
     LogLines m_lines;

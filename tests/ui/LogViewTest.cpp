@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 
 namespace {
@@ -99,6 +100,32 @@ TEST(LogLines, MapsPositionsAndLinesAcrossManyNonAsciiLines)
     }
     EXPECT_EQ(lines.lineAt(text.size()), 700);
     EXPECT_EQ(lines.text(699), texts.last());
+}
+
+// A search reads the stored lines piece by piece: hits that begin at every
+// place just before a piece's end (the first MiB) reach into the next piece
+// and are found where a plain look at the whole text finds them.
+TEST(LogLines, FindsAcrossTheSearchPieces)
+{
+    QRandomGenerator random(42);
+    QStringList texts;
+    for (int i = 0; i < 11'000; ++i) {
+        QString letters(80, u'a');
+        for (QChar& letter : letters)
+            letter = QChar(u'a' + random.bounded(26));
+        texts.append(QStringLiteral("Zeile %1 äöü ").arg(i, 5, 10, QLatin1Char('0')) + letters);
+    }
+    const LogLines lines = linesOf(texts);
+    const QString text = joined(texts);
+    // Every line has the same bytes, three of them in a character of two.
+    const qsizetype lineBytes = texts.first().toUtf8().size() + 2;
+    const qsizetype boundaryLine = (1 << 20) / lineBytes;
+    const qint64 boundary = lines.characterPosition(boundaryLine) + (1 << 20) % lineBytes - 3;
+    for (qint64 start = boundary - 14; start <= boundary + 1; ++start) {
+        const QString needle = text.mid(start, 12).toUpper();
+        EXPECT_EQ(lines.find(needle, 0), text.indexOf(needle, 0, Qt::CaseInsensitive)) << start;
+    }
+    EXPECT_EQ(lines.find(QStringLiteral("Zeile 11000"), 0), -1);
 }
 
 TEST(LogView, SplitsContentAtItsLineBreaks)
