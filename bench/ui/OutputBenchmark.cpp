@@ -10,7 +10,6 @@
 #include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
-#include "support/TextCodec.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/MainWindow.h"
@@ -171,39 +170,9 @@ double timeRunLogTab(MainWindow& window, LogView* runLogView, const QString& fil
     return milliseconds;
 }
 
-// What the RunLog tab costs where the window hands the file's UTF-8 to the
-// view (showRunLogUtf8): reading, decoding and filling, until painted.
-double timeRunLogFillUtf8(LogView* runLogView, const QString& fileName)
-{
-    runLogView->clearLines();
-    const double processorBefore = processorSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    QFile file(fileName);
-    file.open(QIODevice::ReadOnly);
-    QByteArray content = file.readAll();
-    printFigure("runlogRead", bench::millisecondsOf(timer));
-    content = DecodeTextFileToUtf8(content);
-    printFigure("runlogDecoded", bench::millisecondsOf(timer));
-    runLogView->setContentUtf8(std::move(content));
-    repaintNow(runLogView);
-    printFigure("runlogUtf8Processor", (processorSeconds() - processorBefore) * 1000);
-    return bench::millisecondsOf(timer);
-}
-
-// The window with the RunLog handed to its view as UTF-8, as the main window
-// is to do it (showRunLogUtf8 straight into the view).
-class Utf8RunLogWindow : public MainWindow {
-public:
-    void showRunLogUtf8(const QByteArray& content) override
-    {
-        findChild<LogView*>(QStringLiteral("memoRunlog"))->setContentUtf8(content);
-    }
-};
-
 int runInWindow(const QString& copyTool, const QString& directory)
 {
-    Utf8RunLogWindow window;
+    MainWindow window;
     setFrontEnd(&window);
     appState().AutoMode = true;
     window.show();
@@ -232,7 +201,6 @@ int runInWindow(const QString& copyTool, const QString& directory)
     printFigure("scrollEnd", timeScrollToEnd(reportLogView));
     printFigure("search", timeSearchNearTheEnd(window, reportLogView));
     printFigure("runlogTab", timeRunLogTab(window, runLogView, directory + QStringLiteral("/tool-output.txt")));
-    printFigure("runlogUtf8", timeRunLogFillUtf8(runLogView, directory + QStringLiteral("/tool-output.txt")));
     setFrontEnd(nullptr);
     return 0;
 }
@@ -326,13 +294,9 @@ int compareRuns()
                 window.value(QStringLiteral("search")), window.value(QStringLiteral("searchProcessor")),
                 window.value(QStringLiteral("searchFound")) > 0 ? "gefunden" : "NICHT GEFUNDEN",
                 verdict(window.value(QStringLiteral("search")), 200));
-    std::printf("  RunLog-Reiter (letzte 16 MiB), %.0f Zeilen: %.1f ms (Ziel: höchstens 200 ms) %s\n",
+    std::printf("  RunLog-Reiter, %.0f Zeilen: %.1f ms (Ziel: höchstens 200 ms) %s\n",
                 window.value(QStringLiteral("runlogLines")), window.value(QStringLiteral("runlogTab")),
                 verdict(window.value(QStringLiteral("runlogTab")), 200));
-    std::printf("  RunLog-Ansicht, ganze Datei: %.1f ms (Prozessorzeit %.1f ms) (Ziel: höchstens 200 ms) %s\n",
-                window.value(QStringLiteral("runlogUtf8")), window.value(QStringLiteral("runlogUtf8Processor")), verdict(window.value(QStringLiteral("runlogUtf8")), 200));
-    std::printf("    davon gelesen nach %.1f ms, geprüft nach %.1f ms\n", window.value(QStringLiteral("runlogRead")),
-                window.value(QStringLiteral("runlogDecoded")));
     return 0;
 }
 }

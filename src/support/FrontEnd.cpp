@@ -2,14 +2,15 @@
 
 #include "support/ConsoleFrontEnd.h"
 #include "support/FileAccess.h"
-#include "support/TextCodec.h"
+#include "support/TextFileLines.h"
 
 #include <QFile>
 
 namespace {
 FrontEnd* current = nullptr;
-// The most of a RunLog that its view shows.
-constexpr qint64 RunLogViewBytes = 16 << 20;
+// The most of a RunLog that its view shows: a million lines of copy tool
+// output, read in well under a second.
+constexpr qint64 RunLogViewBytes = qint64(128) << 20;
 }
 
 FrontEnd& frontEnd()
@@ -25,20 +26,20 @@ void ShowRunLogFile(const QString& fileName)
         return;
     const qint64 size = file.size();
     if (size <= RunLogViewBytes) {
-        frontEnd().showRunLogUtf8(DecodeTextFileToUtf8(file.readAll()));
+        frontEnd().showRunLogLines([&](const LineConsumer& take) { ReadTextFileLines(file, 0, size, take); });
         return;
     }
     // The end of a huge RunLog holds the latest runs; it begins with its
     // first whole line.
-    if (!file.seek(size - RunLogViewBytes))
-        return;
-    QByteArray end = file.read(RunLogViewBytes);
-    end.remove(0, end.indexOf('\n') + 1);
-    frontEnd().showRunLogUtf8(QStringLiteral("[Die RunLog-Datei ist %1 MiB groß; angezeigt werden nur ihre letzten "
-                                             "16 MiB.]\r\n")
+    const qint64 from = NextLineStart(file, size - RunLogViewBytes, size);
+    const QByteArray notice = QStringLiteral("[Die RunLog-Datei ist %1 MiB groß; angezeigt werden nur ihre letzten "
+                                             "128 MiB.]")
                                   .arg(size >> 20)
-                                  .toUtf8()
-                              + DecodeTextFileToUtf8(end));
+                                  .toUtf8();
+    frontEnd().showRunLogLines([&](const LineConsumer& take) {
+        take(notice);
+        ReadTextFileLines(file, from, size, take);
+    });
 }
 
 void setFrontEnd(FrontEnd* frontEnd)

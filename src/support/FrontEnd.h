@@ -1,9 +1,13 @@
 #pragma once
 
+#include "support/TextFileLines.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 // Button identifiers of the question boxes, as the platform's message box
 // returns them.
@@ -67,16 +71,22 @@ public:
     virtual void showReportLogTab() = 0;
     // Shows the file's content in the run-log view (empty text: clear it).
     virtual void showRunLog(const QString& content) = 0;
-    // The same with the content as UTF-8 bytes, for a front end that keeps
-    // its views in UTF-8: a large RunLog then needs no QString on its way.
-    virtual void showRunLogUtf8(const QByteArray& content) { showRunLog(QString::fromUtf8(content)); }
+    // Shows the lines that `readLines` hands to its consumer instead; a front
+    // end that keeps its views in UTF-8 lines takes them one by one, so a
+    // large RunLog needs neither one block of memory nor a QString.
+    virtual void showRunLogLines(const std::function<void(const LineConsumer&)>& readLines)
+    {
+        QString content;
+        readLines([&](QByteArrayView line) { content += QString::fromUtf8(line) + QStringLiteral("\r\n"); });
+        showRunLog(content);
+    }
     virtual void bringToFront() = 0;
     virtual void closeWindow() = 0;
 };
 
 FrontEnd& frontEnd();
 // Shows an existing file's content in the run-log view, of a huge one only
-// its last 16 MiB, saying so; for a missing file, or one that is no regular
+// its last 128 MiB, saying so; for a missing file, or one that is no regular
 // file, the view keeps what it showed.
 void ShowRunLogFile(const QString& fileName);
 // The front end in use; nullptr returns to the console front end.

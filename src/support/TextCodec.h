@@ -5,12 +5,12 @@
 #include <QString>
 
 // The 8-bit code pages that project files and console output may use.
-QString DecodeWindows1252(const QByteArray& bytes);
+QString DecodeWindows1252(QByteArrayView bytes);
 // True when every character has a Windows-1252 byte; then `out` holds them.
 bool EncodeWindows1252(const QString& text, QByteArray& out);
 QString DecodeCodePage850(const QByteArray& bytes);
 
-bool IsValidUtf8(const QByteArray& bytes);
+bool IsValidUtf8(QByteArrayView bytes);
 
 // The one rule for every text file the program reads: a byte-order mark,
 // else valid UTF-8, else Windows-1252.

@@ -338,9 +338,10 @@ void MainWindow::showRunLog(const QString& content)
     m_ui->memoRunlog->setContent(content);
 }
 
-void MainWindow::showRunLogUtf8(const QByteArray& content)
+void MainWindow::showRunLogLines(const std::function<void(const LineConsumer&)>& readLines)
 {
-    m_ui->memoRunlog->setContentUtf8(content);
+    m_ui->memoRunlog->clearLines();
+    readLines([this](QByteArrayView line) { m_ui->memoRunlog->appendUtf8Line(line); });
 }
 
 void MainWindow::bringToFront()

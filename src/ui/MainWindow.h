@@ -40,7 +40,7 @@ public:
     bool openExternally(const QString& target) override;
     void showReportLogTab() override;
     void showRunLog(const QString& content) override;
-    void showRunLogUtf8(const QByteArray& content) override;
+    void showRunLogLines(const std::function<void(const LineConsumer&)>& readLines) override;
     void bringToFront() override;
     void closeWindow() override;
 

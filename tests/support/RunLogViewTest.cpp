@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 namespace {
-constexpr qint64 shownBytes = 16 << 20;
+constexpr qint64 shownBytes = qint64(128) << 20;
 
 class RunLogView : public ::testing::Test {
 protected:
@@ -44,27 +44,53 @@ TEST_F(RunLogView, ReadsNoFifoAndNoDevice)
     EXPECT_EQ(frontEnd.runLog, QStringLiteral("vorher"));
 }
 
-TEST_F(RunLogView, AHugeRunLogShowsItsEndAndSaysSo)
+// Keeps of a long RunLog what the test looks at: its first lines, its last
+// line and its size.
+class LineCountingFrontEnd : public RecordingFrontEnd {
+public:
+    void showRunLogLines(const std::function<void(const LineConsumer&)>& readLines) override
+    {
+        firstLines.clear();
+        lineCount = 0;
+        bytes = 0;
+        readLines([this](QByteArrayView line) {
+            if (firstLines.size() < 2)
+                firstLines.append(line.toByteArray());
+            lastLine = line.toByteArray();
+            ++lineCount;
+            bytes += line.size() + 2;
+        });
+    }
+
+    QList<QByteArray> firstLines;
+    QByteArray lastLine;
+    qint64 lineCount = 0;
+    qint64 bytes = 0;
+};
+
+TEST(HugeRunLogView, ShowsItsEndAndSaysSo)
 {
     const QByteArray line = "2026-12-15  20:00:00 : START (\"/quelle\" => \"/ziel\")\r\n";
-    const qint64 lines = shownBytes / line.size() + 1000;
-    QFile file(path(QStringLiteral("run.log")));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("run.log")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("erste Zeile, nicht mehr zu sehen\r\n") > 0);
     QByteArray block;
     for (int i = 0; i < 1000; ++i)
         block += line;
-    for (qint64 written = 0; written < lines; written += 1000)
+    for (qint64 written = 0; written < shownBytes; written += block.size())
         ASSERT_EQ(file.write(block), block.size());
     ASSERT_TRUE(file.write("letzte Zeile\r\n") > 0);
     file.close();
 
+    LineCountingFrontEnd frontEnd;
+    ScopedFrontEnd scoped{frontEnd};
     ShowRunLogFile(file.fileName());
-    const QString& shown = frontEnd.runLog;
-    EXPECT_LE(shown.size(), shownBytes + 200);
-    EXPECT_GT(shown.size(), shownBytes - line.size() - 200);
-    const QString first = shown.section(QStringLiteral("\r\n"), 0, 0);
-    EXPECT_TRUE(first.contains(QStringLiteral("16 MiB"))) << first.toStdString();
-    EXPECT_EQ(shown.section(QStringLiteral("\r\n"), 1, 1), QString::fromUtf8(line.trimmed())) << "whole lines follow";
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("letzte Zeile\r\n")));
+    ASSERT_EQ(frontEnd.firstLines.size(), 2);
+    EXPECT_TRUE(frontEnd.firstLines.at(0).contains("128 MiB")) << frontEnd.firstLines.at(0).toStdString();
+    EXPECT_EQ(frontEnd.firstLines.at(1), line.trimmed()) << "whole lines follow";
+    EXPECT_EQ(frontEnd.lastLine, "letzte Zeile");
+    EXPECT_LE(frontEnd.bytes, shownBytes + 200);
+    EXPECT_GT(frontEnd.bytes, shownBytes - line.size() - 200);
 }
 }
