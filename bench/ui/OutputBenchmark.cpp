@@ -276,8 +276,9 @@ int compareRuns()
                 console.value(QStringLiteral("lines")), consoleOutput);
     std::printf("  Verhältnis zu cat | tee:     %.2f (Ziel: höchstens 1.5) %s\n", consoleRatio, verdict(consoleRatio, 1.5));
     std::printf("  Spitzenspeicher:             %.1f MiB\n", console.value(QStringLiteral("peak")));
-    std::printf("Fenster (%s):           %.3f s (Prozessorzeit %.3f s), %.0f Zeilen, Report-Log %s\n",
-                qgetenv("QT_QPA_PLATFORM").constData(), window.value(QStringLiteral("seconds")),
+    const QByteArray windowLabel = "Fenster (" + qgetenv("QT_QPA_PLATFORM") + "):";
+    std::printf("%-31s%.3f s (Prozessorzeit %.3f s), %.0f Zeilen, Report-Log %s\n", windowLabel.constData(),
+                window.value(QStringLiteral("seconds")),
                 window.value(QStringLiteral("processor")), window.value(QStringLiteral("lines")), windowOutput);
     std::printf("  Verhältnis zur Konsole:      %.2f (Ziel: höchstens 3) %s\n", windowRatio, verdict(windowRatio, 3));
     std::printf("  Spitzenspeicher:             %.1f MiB (vor dem Lauf %.1f MiB), %.2f x Ausgabe (Ziel: höchstens 2) %s\n",
