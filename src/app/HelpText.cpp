@@ -74,6 +74,10 @@ QString HelpText()
         "  gemeinsamen Verzeichnis wie /tmp im eigenen Unterverzeichnis\n"
         "  tralvisync-<uid> (nur für den Benutzer lesbar).\n"
         "\n"
+        "Das Fenster ohne /AUTO endet auf dieselben Signale ohne Rückfragen (nicht\n"
+        "gespeicherte Änderungen gehen verloren); ein laufender Auftrag wird vorher\n"
+        "wie oben beendet.\n"
+        "\n"
         "Beispiel für cron:\n"
         "  0 2 * * * /opt/tralvisync/tralvisync /AUTO /P:/srv/jobs/nacht.prj");
 }

@@ -24,8 +24,8 @@ int main(int argc, char* argv[])
         QCoreApplication application(argc, argv);
         return RunConsoleAction(options);
     }
-    // An unattended job ends cleanly when a scheduler, a service manager or
-    // Ctrl+C asks it to, with or without the window.
+    // A job ends cleanly when a scheduler, a service manager, the session or
+    // Ctrl+C asks the program to end.
     const bool unattended = AsksForAutoMode(options.classicArguments);
     if (unattended && !HasDisplay()) {
         QCoreApplication application(argc, argv);
@@ -33,7 +33,8 @@ int main(int argc, char* argv[])
         return RunUnattendedOnConsole(options.classicArguments);
     }
     GuiApplication application(argc, argv);
-    if (unattended)
-        InstallStopSignals(RequestEndOfJob);
+    // The window ends as on a close without questions, after a running job
+    // has stopped its copy tool and finished its records.
+    InstallStopSignals(EndProgramOnStopSignal);
     return RunWithWindow(options.classicArguments);
 }

@@ -15,11 +15,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 const QString successText = QStringLiteral("Vorgang erfolgreich abgeschlossen.");
 const QString failureText = QStringLiteral("Während des Vorganges ist ein Fehler aufgetreten.");
 const QString questionCaption = QStringLiteral("Sicherheitsabfrage");
+// From the start of RunJob to its end, passes, mail and result included.
+bool jobInProgress = false;
 
 bool mailIsDue()
 {
@@ -110,6 +113,8 @@ bool confirmStop(const QString& question)
 bool RunJob()
 {
     AppState& state = appState();
+    jobInProgress = true;
+    const auto jobDone = qScopeGuard([] { jobInProgress = false; });
     ResetExitStatus();
     frontEnd().clearOutput();
     state.DebugLogging = projectModel().settings().RobocopyDebugLogging;
@@ -120,7 +125,7 @@ bool RunJob()
     const QString outcome = state.ExitStatus == 0 ? successText : failureText;
     if (state.DebugLogging)
         WriteDebugLog(outcome);
-    if (state.AutoMode) {
+    if (state.AutoMode || state.EndRequested) {
         frontEnd().closeWindow();
     } else {
         frontEnd().bringToFront();
@@ -165,4 +170,11 @@ void RequestEndOfJob()
         state.CancelRequested = true;
         AddToExitStatus(16);
     }
+}
+
+void EndProgramOnStopSignal()
+{
+    RequestEndOfJob();
+    if (!jobInProgress)
+        frontEnd().closeWindow();
 }

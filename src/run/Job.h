@@ -19,3 +19,9 @@ bool RequestCloseDuringRun();
 // requested and 16 added), and no further pass starts; a pass that is left
 // out for it adds 16 too. Asks nothing.
 void RequestEndOfJob();
+
+// A signal asked the program with its window to end: RequestEndOfJob, and the
+// window closes without questions, at once when no job is under way, else
+// when the job has finished its records (and the mail) instead of showing its
+// result.
+void EndProgramOnStopSignal();

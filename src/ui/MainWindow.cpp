@@ -387,11 +387,14 @@ void MainWindow::FormShow()
         move(pos() + (placed.topLeft() - frame.topLeft()));
 }
 
-// Closing during a copy requests the stop (and adds 16); unattended nothing
-// is asked. An interactive close also guards unsaved changes, even after the
+// Closing during a copy requests the stop (and adds 16); unattended, or after
+// a stop signal, nothing is asked. An interactive close also guards unsaved changes, even after the
 // stop question was answered "No".
 bool MainWindow::FormCloseQuery()
 {
+    // A stop signal has asked the program to end; the job, if any, is told.
+    if (appState().EndRequested)
+        return true;
     const bool running = appState().Running;
     const bool stopAllowed = RequestCloseDuringRun();
     if (appState().AutoMode)

@@ -42,6 +42,20 @@ bool processWithArgumentRuns(const QString& argument)
     return false;
 }
 
+// True once process `pid` handles `signal` itself (its mask of caught
+// signals in /proc says so); until then the signal would end it.
+bool catchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 // An unattended job whose copy tool (the fake one) prints a line and then
 // waits 20 s, long enough to be stopped by a signal to the program.
 class StopSignal : public ::testing::Test {
@@ -186,5 +200,21 @@ TEST_F(StopSignal, AClosedStandardOutputDoesNotEndTheJob)
     const QStringList report = ReadCrLfLines(reportLog);
     EXPECT_EQ(report.count(QStringLiteral("eine Zeile der Ausgabe")), 20000);
     EXPECT_TRUE(report.contains(QStringLiteral("Robocopy-Rückgabewert (1):")));
+}
+}
+
+namespace {
+// The window without a job: a signal ends the program as a close does, with
+// status 0, instead of killing it.
+TEST_F(StopSignal, TheInteractiveWindowEndsCleanly)
+{
+    QProcess process;
+    workspace.start(process, {QStringLiteral("/P:") + projectPath},
+                    {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    ASSERT_TRUE(waitFor([&] { return catchesSignal(process.processId(), SIGTERM); }, 10000));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const ProgramResult result = Workspace::finish(process);
+    ASSERT_TRUE(result.finished) << result.describe();
+    EXPECT_EQ(result.exitCode, 0) << result.describe();
 }
 }
