@@ -25,8 +25,20 @@ install(FILES ${packaging}/tralvisync-mime.xml DESTINATION ${CMAKE_INSTALL_DATAD
         RENAME tralvisync.xml)
 install(FILES ${packaging}/${TRALVISYNC_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${packaging}/${TRALVISYNC_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The manual pages are German only; as the only ones they stand in man1.
-install(FILES ${packaging}/tralvisync.1 ${packaging}/tralvisync-robocopy.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages are German only; as the only ones they stand in man1,
+# compressed as Debian's policy asks (gzip -9n: no name or time stamp inside,
+# so the package builds the same each time).
+find_program(GZIP gzip REQUIRED)
+set(manPages)
+foreach(page tralvisync.1 tralvisync-robocopy.1)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+    COMMAND ${GZIP} -9n -c ${packaging}/${page} > ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+    DEPENDS ${packaging}/${page}
+    COMMENT "${page} komprimieren")
+  list(APPEND manPages ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${manPages})
+install(FILES ${manPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tralvisync)

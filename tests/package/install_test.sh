@@ -26,7 +26,7 @@ for file in tralvisync robocopy MailBody.txt; do
 done
 for file in applications/de.sorbellin.Tralvisync.desktop mime/packages/tralvisync.xml \
             icons/hicolor/scalable/apps/de.sorbellin.Tralvisync.svg metainfo/de.sorbellin.Tralvisync.metainfo.xml \
-            man/man1/tralvisync.1 man/man1/tralvisync-robocopy.1; do
+            man/man1/tralvisync.1.gz man/man1/tralvisync-robocopy.1.gz; do
     [ -f "$root/usr/share/$file" ] || fail "$file fehlt"
 done
 command -v robocopy >/dev/null 2>&1 && [ "$(command -v robocopy)" = "$programDir/robocopy" ] \
