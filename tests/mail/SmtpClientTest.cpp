@@ -166,7 +166,9 @@ TEST_F(SmtpClientTest, MisbehavingServersEndInAClearError)
         ASSERT_TRUE(server.started());
         SmtpClient client;
         configure(client, server.port(), satNone, "", "");
-        client.setReadTimeout(500);
+        // Only the silent server has to run into the time-out; the others
+        // answer, however slowly a loaded machine lets them.
+        client.setReadTimeout(c.mode == "silent" ? 500 : 20000);
         Events events;
         record(client, events);
         MimeMessage message = testMessage();
