@@ -10,20 +10,6 @@
 namespace {
 constexpr qsizetype pieceBytes = 1 << 20;
 
-void takeLines(QByteArrayView text, const LineConsumer& take)
-{
-    while (!text.isEmpty()) {
-        const qsizetype feed = text.indexOf('\n');
-        QByteArrayView line = feed < 0 ? text : text.first(feed);
-        if (feed >= 0 && line.endsWith('\r'))
-            line.chop(1);
-        take(line);
-        if (feed < 0)
-            return;
-        text = text.sliced(feed + 1);
-    }
-}
-
 // Hands bytes `from` to `to` to `take` in blocks of whole lines (the last
 // block perhaps without its break), one piece read at a time; `take` returns
 // false when it wants no more. A line never spans two blocks, and so neither
@@ -56,6 +42,20 @@ bool forEachBlock(QFile& file, qint64 from, qint64 to, const std::function<bool(
 }
 }
 
+void ForEachLine(QByteArrayView text, const LineConsumer& take)
+{
+    while (!text.isEmpty()) {
+        const qsizetype feed = text.indexOf('\n');
+        QByteArrayView line = feed < 0 ? text : text.first(feed);
+        if (feed >= 0 && line.endsWith('\r'))
+            line.chop(1);
+        take(line);
+        if (feed < 0)
+            return;
+        text = text.sliced(feed + 1);
+    }
+}
+
 bool ReadTextFileLines(QFile& file, qint64 from, qint64 to, const LineConsumer& take)
 {
     QByteArray start(4, Qt::Uninitialized);
@@ -69,7 +69,7 @@ bool ReadTextFileLines(QFile& file, qint64 from, qint64 to, const LineConsumer& 
         const QByteArray all = file.read(to - from);
         if (all.size() != to - from)
             return false;
-        takeLines(DecodeTextFileToUtf8(all), take);
+        ForEachLine(DecodeTextFileToUtf8(all), take);
         return true;
     }
     const bool marked = start.startsWith("\xEF\xBB\xBF");
@@ -80,11 +80,11 @@ bool ReadTextFileLines(QFile& file, qint64 from, qint64 to, const LineConsumer& 
         return false;
     return forEachBlock(file, from, to, [&](QByteArrayView block) {
         if (valid)
-            takeLines(block, take);
+            ForEachLine(block, take);
         else if (marked)
-            takeLines(QString::fromUtf8(block).toUtf8(), take);
+            ForEachLine(QString::fromUtf8(block).toUtf8(), take);
         else
-            takeLines(DecodeWindows1252(block).toUtf8(), take);
+            ForEachLine(DecodeWindows1252(block).toUtf8(), take);
         return true;
     });
 }

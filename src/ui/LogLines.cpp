@@ -1,6 +1,7 @@
 #include "ui/LogLines.h"
 
 #include "support/TextCodec.h"
+#include "support/TextFileLines.h"
 
 #include <algorithm>
 #include <array>
@@ -168,16 +169,7 @@ void LogLines::append(QByteArrayView utf8Line)
 void LogLines::assign(QByteArrayView text)
 {
     clear();
-    while (!text.isEmpty()) {
-        const auto* feed = static_cast<const char*>(std::memchr(text.data(), '\n', size_t(text.size())));
-        QByteArrayView line = feed ? text.first(feed - text.data()) : text;
-        if (feed && line.endsWith('\r'))
-            line.chop(1);
-        append(line);
-        if (!feed)
-            break;
-        text = text.sliced(feed - text.data() + 1);
-    }
+    ForEachLine(text, [this](QByteArrayView line) { append(line); });
 }
 
 void LogLines::clear()

@@ -21,9 +21,7 @@ class QIODevice;
 class LogLines {
 public:
     void append(QByteArrayView utf8Line);
-    // Replaces the lines by those of `text`: lines end at LF, a CR right
-    // before it belongs to the break, and a break at the very end opens no
-    // further line.
+    // Replaces the lines by those of `text`, split by ForEachLine.
     void assign(QByteArrayView text);
     void clear();
 
