@@ -42,6 +42,8 @@ public:
 
     void showReportLogTab() override {}
     void showRunLog(const QString&) override {}
+    // There is no run-log view: the RunLog file is not read at all.
+    void showRunLogLines(const std::function<void(const LineConsumer&)>&) override {}
     void bringToFront() override {}
     void closeWindow() override { echoPendingOutput(); }
 

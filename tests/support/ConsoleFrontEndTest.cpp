@@ -172,6 +172,16 @@ TEST(ConsoleFrontEndTest, EchoesLinesWithLineFeedsAtEveryEventRound)
     EXPECT_EQ(contentOf(echoFile), "Kopiere Ärger.txt\n\nEnde\n");
 }
 
+// An unattended run shows its RunLog nowhere, so a RunLog of any size costs
+// it no reading.
+TEST(ConsoleFrontEndTest, ReadsNoRunLog)
+{
+    ConsoleFrontEnd console(false);
+    bool read = false;
+    console.showRunLogLines([&](const LineConsumer&) { read = true; });
+    EXPECT_FALSE(read);
+}
+
 TEST(ConsoleFrontEndTest, AFailingStoreFileMovesTheOutputIntoMemory)
 {
     // The file may grow to 2 MiB only; writing beyond fails instead of
