@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QKeyEvent>
@@ -18,12 +19,26 @@ constexpr int textMargin = 2;
 constexpr qint64 showIntervalMilliseconds = 50;
 constexpr qsizetype tabWidth = 8;
 
+// "Courier New", or the stand-in the system names for it, where that is a
+// fixed-pitch font; else the system's fixed font. The view counts columns in
+// widths of "M", so it takes a font that Qt knows as fixed pitch: the
+// system's monospace font need not be one (Noto Sans Mono, with its few wide
+// glyphs, is not), and then the first family that is takes its place.
 QFont logFont()
 {
-    const QString courierNew = QStringLiteral("Courier New");
-    if (QFontDatabase::hasFamily(courierNew))
-        return QFont(courierNew, 8);
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont courierNew(QStringLiteral("Courier New"), 8);
+    if (QFontInfo(courierNew).fixedPitch())
+        return courierNew;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    const QStringList families = QFontDatabase::families();
+    const auto fixed = std::find_if(families.begin(), families.end(), [](const QString& family) {
+        return QFontDatabase::isFixedPitch(family);
+    });
+    if (fixed != families.end())
+        font.setFamily(*fixed);
+    return font;
 }
 }
 

@@ -35,6 +35,11 @@ public:
         if (onEvents)
             onEvents();
     }
+    // As a window shows the RunLog, which the console itself does not read.
+    void showRunLogLines(const std::function<void(const LineConsumer&)>& readLines) override
+    {
+        FrontEnd::showRunLogLines(readLines);
+    }
     void showRunLog(const QString& content) override { runLogView = content; }
     void closeWindow() override { closed = true; }
 
