@@ -2,6 +2,7 @@
 
 #include "project/ProjectModel.h"
 #include "run/JobFailure.h"
+#include "support/FileAccess.h"
 #include "support/FileHelpers.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
@@ -16,12 +17,6 @@ bool isDirectory(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-// Same directory: equal after folding a to z; paths are not normalised.
-bool isSameDirectory(const QString& source, const QString& destination)
-{
-    return UpperAscii(source) == UpperAscii(destination);
-}
-
 bool checkSinglePair(const ProjectSettings& settings)
 {
     const QString source = TrimText(settings.CopySource);
@@ -30,7 +25,7 @@ bool checkSinglePair(const ProjectSettings& settings)
         return ReportJobFailure(QStringLiteral("Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht."), 1);
     if (destination.isEmpty())
         return ReportJobFailure(QStringLiteral("Es wurde kein Zielverzeichnis angegeben."), 1);
-    if (isSameDirectory(source, destination))
+    if (IsSameDirectory(source, destination))
         return ReportJobFailure(sameDirectoryText, 1);
     return true;
 }
@@ -52,7 +47,7 @@ bool checkPairList(const ProjectSettings& settings)
         }
         if (destination.isEmpty())
             return ReportJobFailure(QStringLiteral("Ein Zielverzeichnis wurde nicht angegeben."), 1);
-        if (isSameDirectory(source, destination))
+        if (IsSameDirectory(source, destination))
             return ReportJobFailure(sameDirectoryText, 1);
     }
     return true;

@@ -26,3 +26,9 @@ bool OpenRegularFileForReading(QFile& file);
 // (0700) when missing; empty when that name is a link, no directory, another
 // user's, or open to others.
 QString PrivateTempDirectory(const QString& directory);
+
+// Whether two names stand for one directory as the file system sees it: both
+// exist and have the same device and inode. Case, links, "..", a trailing
+// separator and a case-insensitive file system are thus the file system's
+// own answer; a name that does not exist is never the same as another.
+bool IsSameDirectory(const QString& first, const QString& second);

@@ -76,3 +76,13 @@ QString PrivateTempDirectory(const QString& directory)
         return QString();
     return path;
 }
+
+bool IsSameDirectory(const QString& first, const QString& second)
+{
+    struct stat a = {};
+    struct stat b = {};
+    if (first.isEmpty() || second.isEmpty() || ::stat(QFile::encodeName(first).constData(), &a) != 0
+        || ::stat(QFile::encodeName(second).constData(), &b) != 0)
+        return false;
+    return S_ISDIR(a.st_mode) && S_ISDIR(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}

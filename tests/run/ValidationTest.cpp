@@ -63,10 +63,23 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
          "Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht. (1)", 1},
         {"destination blank", [](ProjectSettings& s) { s.CopyDestination = "  "; }, false,
          "Es wurde kein Zielverzeichnis angegeben.", "Es wurde kein Zielverzeichnis angegeben. (1)", 1},
-        {"same directory in other case", [this](ProjectSettings& s) { s.CopyDestination = path("DATEN"); },
-         false, same, same + " (1)", 1},
-        {"same directory with a final separator is not the same",
-         [this](ProjectSettings& s) { s.CopyDestination = path("Daten") + "/"; }, false, "", "", 0},
+        // On a case-sensitive file system "DATEN" is another directory.
+        {"name in other case is another directory", [this](ProjectSettings& s) { s.CopyDestination = path("DATEN"); },
+         false, "", "", 0},
+        {"existing directory in other case", [this](ProjectSettings& s) {
+             ASSERT_TRUE(QDir(temp.path()).mkpath("DATEN"));
+             s.CopyDestination = path("DATEN");
+         }, false, "", "", 0},
+        {"same directory", [this](ProjectSettings& s) { s.CopyDestination = path("Daten"); }, false, same,
+         same + " (1)", 1},
+        {"same directory with a final separator",
+         [this](ProjectSettings& s) { s.CopyDestination = path("Daten") + "/"; }, false, same, same + " (1)", 1},
+        {"same directory through \"..\"",
+         [this](ProjectSettings& s) { s.CopyDestination = path("Zweite/../Daten"); }, false, same, same + " (1)", 1},
+        {"same directory through a link", [this](ProjectSettings& s) {
+             ASSERT_TRUE(QFile::link(path("Daten"), path("Verweis")));
+             s.CopyDestination = path("Verweis");
+         }, false, same, same + " (1)", 1},
         {"one pair and monitoring minutes",
          [this](ProjectSettings& s) { s.DirPairs = {{path("Daten"), path("Z")}}; s.RobocopyMonitorMinutes = "5"; },
          false, monitoring, monitoring + " (1)", 1},
@@ -83,8 +96,14 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
          [this](ProjectSettings& s) { s.DirPairs = {{path("Daten"), path("Z1")}, {path("Zweite"), " "}}; },
          false, "Ein Zielverzeichnis wurde nicht angegeben.", "Ein Zielverzeichnis wurde nicht angegeben. (1)", 1},
         {"pair with the same directories",
-         [this](ProjectSettings& s) { s.DirPairs = {{" " + path("Daten"), path("daten") + " "}}; },
+         [this](ProjectSettings& s) { s.DirPairs = {{" " + path("Daten"), path("Daten") + "/ "}}; },
          false, same, same + " (1)", 1},
+        {"pair of directories that differ in case",
+         [this](ProjectSettings& s) {
+             ASSERT_TRUE(QDir(temp.path()).mkpath("daten"));
+             s.DirPairs = {{path("Daten"), path("daten")}};
+         },
+         false, "", "", 0},
         {"no mail: neither template nor server needed",
          [](ProjectSettings& s) { s.EmailNotification = Never; }, false, "", "", 0},
         {"mail on errors without template",
