@@ -75,6 +75,7 @@ void reportError(const QString& message)
 {
     debugLog(QStringLiteral("    SMTP.Sendmail : Error:") + message);
     appState().MailSent = false;
+    appState().MailFailure = message;
     ShowProgress(QString(), message, 0);
     if (!appState().AutoMode)
         ShowMessageBox(QStringLiteral("Folgender Fehler ist aufgetreten:\r") + message,
@@ -93,6 +94,7 @@ bool SendMail()
     AppState& state = appState();
     state.MailFinished = false;
     state.MailSent = false;
+    state.MailFailure.clear();
 
     // A new client (with a new TLS layer) and a new message for every mail,
     // so nothing of an earlier mail survives.
@@ -131,8 +133,10 @@ bool SendMail()
         result = state.MailSent;
         if (result)
             debugLog(QStringLiteral("    SMTP.Sendmail : OK"));
-        else
+        else {
+            state.MailFailure = QStringLiteral("Der SMTP-Server hat die Mail nicht angenommen: ") + lastReply(client);
             debugLog(QStringLiteral("    SMTP.Sendmail : Error:") + lastReply(client));
+        }
         ShowProgress(QString(), QString(), 0);
     } else {
         reportError(failure);

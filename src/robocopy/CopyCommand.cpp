@@ -4,6 +4,8 @@
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
+#include <QDir>
+
 namespace {
 QString withoutTrailingSeparator(const QString& path)
 {
@@ -14,6 +16,14 @@ QString withoutTrailingSeparator(const QString& path)
 #endif
     return result;
 }
+}
+
+QString AbsoluteCopyPath(const QString& path)
+{
+    const QString trimmed = TrimText(path);
+    if (trimmed.isEmpty() || !QDir::isRelativePath(trimmed))
+        return path;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(trimmed));
 }
 
 QString EffectiveSource(const QString& source)

@@ -13,6 +13,11 @@ QString EffectiveSource(const QString& source);
 QString EffectiveDestination(const QString& source, const QString& destination,
                              bool addLastSourceSubDir);
 
+// A relative source or destination, trimmed and made absolute against the
+// current directory, as a job makes it before it runs (the copy tool runs in
+// the program directory); any other path as it is.
+QString AbsoluteCopyPath(const QString& path);
+
 // The pairs a job runs, trimmed: every DirPair in order, or the single
 // source and destination when the list is empty.
 QList<DirPair> JobPasses(const ProjectSettings& settings);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <csignal>
 
 namespace {
 const std::array<const char*, 17> resultTexts = {
@@ -30,6 +31,8 @@ const std::array<const char*, 17> resultTexts = {
     "Fehler: Es wurde nichts kopiert, evtl. stimmen die RoboCopyParameter nicht.\r\n(***FATAL ERROR  ***)",
 };
 constexpr int stillActiveCode = 259;
+// The capture's code for a tool that it ended, or that a signal ended.
+constexpr int terminatedCode = -3;
 const char* const cancelledText = "Fehler: Der Kopiervorgang wurde abgebrochen\r\n(***CANCELD      ***)";
 
 const QString englishSummaryHeader =
@@ -38,6 +41,17 @@ const QString germanSummaryHeader =
     QStringLiteral("Insgesamt   KopiertÜbersprungenKeine Übereinstimmung    FEHLER    Extras");
 const QString summaryFallback = QStringLiteral(
     "Keine Zusammenstellung im LOG enthalten (Der Vorgang wurde abgebrochen oder schwerwiegender Fehler");
+
+// The stop signals by their usual names.
+QString signalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    }
+    return QString::number(signal);
+}
 
 constexpr qsizetype summarySearchLines = 30;
 constexpr qsizetype summaryLinesAbove = 1;
@@ -70,6 +84,30 @@ QString ResultText(int exitCode)
     if (exitCode == stillActiveCode)
         return QString::fromUtf8(cancelledText);
     return QStringLiteral("Unbekannter Fehler: (%1)").arg(exitCode);
+}
+
+QString RunResultText()
+{
+    const AppState& state = appState();
+    const bool endedByStop = state.RobocopyExitCode == terminatedCode || state.RobocopyExitCode == stillActiveCode;
+    if (!endedByStop)
+        return ResultText(state.RobocopyExitCode);
+    QString who;
+    switch (state.RunStopCause) {
+    case StopCause::None:
+        return ResultText(state.RobocopyExitCode);
+    case StopCause::User:
+        who = QStringLiteral("vom Benutzer abgebrochen");
+        break;
+    case StopCause::WindowClosed:
+        who = QStringLiteral("abgebrochen, weil das Programm geschlossen wurde");
+        break;
+    case StopCause::Signal:
+        who = state.StopSignal > 0 ? QStringLiteral("durch das Signal %1 abgebrochen").arg(signalName(state.StopSignal))
+                                   : QStringLiteral("durch ein Signal abgebrochen");
+        break;
+    }
+    return QStringLiteral("Fehler: Der Kopiervorgang wurde %1\r\n(***CANCELD      ***)").arg(who);
 }
 
 QString ShortResultText(int exitCode)
@@ -114,7 +152,7 @@ QString ExpandPlaceholders(const QString& text)
                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")));
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULTSHORT@"), ShortResultText(code));
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@ROBOCOPYRESULT@"), QString::number(code));
-    result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULT@"), ResultText(code));
+    result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULT@"), RunResultText());
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@SRC@"), settings.CopySource);
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@DEST@"), settings.CopyDestination);
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@SUMMARY@"), ExtractSummary());

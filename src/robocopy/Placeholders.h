@@ -4,6 +4,10 @@
 
 // The two-line German text for a Robocopy exit code.
 QString ResultText(int exitCode);
+// The result of the last run: ResultText of its exit code, unless the run was
+// stopped (by the user, by closing the window, by a signal) and the tool was
+// ended by that: then the text says who stopped it.
+QString RunResultText();
 // "Erfolgreich", "Überprüfen", "Fehler", or empty for a negative code.
 QString ShortResultText(int exitCode);
 // The eight lines around Robocopy's summary table in the output view, each

@@ -219,6 +219,8 @@ bool StartCopy(const QString& source, const QString& destination)
     state.Running = false;
     state.RobocopyFailed = false;
     state.CancelRequested = false;
+    state.RunStopCause = StopCause::None;
+    state.StopSignal = 0;
 
     DetectRobocopyBuild();
     prepareReportLogPath();
@@ -235,9 +237,14 @@ bool StartCopy(const QString& source, const QString& destination)
     if (!IsExistingFile(settings.RobocopyPath))
         return ReportJobFailure(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
     if (!QFileInfo(source).isDir())
-        return ReportJobFailure(QStringLiteral("SRC-Dir does not exist"), 1);
+        return ReportJobFailure(QStringLiteral("Das Quellverzeichnis \"%1\" existiert nicht.").arg(source), 1);
 
     appendResultBlock(runCopyTool(source, destination));
+    if (state.RobocopyFailed)
+        TellUnattended(QStringLiteral("Robocopy meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4 (64)")
+                           .arg(source, destination)
+                           .arg(state.RobocopyExitCode)
+                           .arg(RunResultText().section(QStringLiteral("\r\n"), 0, 0)));
     if (settings.RobocopyAppendLog)
         AppendOutputToReportLog();
     else
@@ -263,6 +270,11 @@ bool AppendRunLog(const QString& fileName, const QString& line)
     }
     ShowRunLogFile(fileName);
     return true;
+}
+
+bool AppendRunLogRecord(const QString& fileName, const QString& text)
+{
+    return AppendRunLog(fileName, timeStamp() + QStringLiteral(" : ") + text);
 }
 
 void AppendOutputToReportLog()

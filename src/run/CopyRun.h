@@ -16,6 +16,9 @@ bool StartCopy(const QString& source, const QString& destination);
 // name) and shows the whole file in the run-log view. False when the file
 // could not be written; that has been reported then.
 bool AppendRunLog(const QString& fileName, const QString& line);
+// Appends a record "<time stamp> : <text>" to the RunLog `fileName` as
+// AppendRunLog does.
+bool AppendRunLogRecord(const QString& fileName, const QString& text);
 // Adds the output lines to the end of the report log file.
 void AppendOutputToReportLog();
 

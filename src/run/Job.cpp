@@ -11,9 +11,9 @@
 #include "support/Dialogs.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
+#include "support/StopSignals.h"
 #include "support/TextCompare.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -36,16 +36,6 @@ void deleteIfPresent(const QString& fileName)
         DeleteFileWithRetry(fileName);
 }
 
-// A relative path made absolute against the current directory; others as
-// they are.
-QString absolutePath(const QString& path)
-{
-    const QString trimmed = TrimText(path);
-    if (trimmed.isEmpty() || !QDir::isRelativePath(trimmed))
-        return path;
-    return QDir::cleanPath(QDir::current().absoluteFilePath(trimmed));
-}
-
 // The copy tool runs in the program directory, so a relative source or
 // destination would name another tree there than the one validated here.
 // They are made absolute first, in the project itself, so that validation,
@@ -53,10 +43,10 @@ QString absolutePath(const QString& path)
 void resolveRelativePaths()
 {
     ProjectSettings resolved = projectModel().settings();
-    resolved.CopySource = absolutePath(resolved.CopySource);
-    resolved.CopyDestination = absolutePath(resolved.CopyDestination);
+    resolved.CopySource = AbsoluteCopyPath(resolved.CopySource);
+    resolved.CopyDestination = AbsoluteCopyPath(resolved.CopyDestination);
     for (DirPair& pair : resolved.DirPairs)
-        pair = {absolutePath(pair.Source), absolutePath(pair.Destination)};
+        pair = {AbsoluteCopyPath(pair.Source), AbsoluteCopyPath(pair.Destination)};
     const ProjectSettings& current = projectModel().settings();
     if (resolved.CopySource == current.CopySource && resolved.CopyDestination == current.CopyDestination
         && resolved.DirPairs == current.DirPairs)
@@ -68,13 +58,27 @@ void resolveRelativePaths()
     });
 }
 
+// Why the mail failed, and where the report stays when it is kept.
+QString mailFailureDetail(bool keepReportLog)
+{
+    QString detail = appState().MailFailure.isEmpty() ? QStringLiteral("Die Report-E-Mail wurde nicht zugestellt.")
+                                                      : appState().MailFailure;
+    if (keepReportLog && projectModel().settings().RobocopyDeleteLog)
+        detail += QStringLiteral(" Die Report-Log-Datei \"%1\" wird nicht gelöscht, da sie die einzige Kopie des Reports ist.")
+                      .arg(appState().ReportLogPath);
+    return detail;
+}
+
 void runPass(const QString& source, const QString& destination)
 {
     if (!StartCopy(source, destination))
         ReportJobFailure(QStringLiteral("Fehler bei StartCopy"), 2);
-    if (mailIsDue() && !SendReportMail())
-        ReportJobFailure(QStringLiteral("Fehler bei SendMail"), 4);
-    if (projectModel().settings().RobocopyDeleteLog)
+    const bool mailFailed = mailIsDue() && !SendReportMail();
+    // An undelivered report leaves its log as the only copy: it stays.
+    const bool keepReportLog = mailFailed && QFileInfo(appState().ReportLogPath).isFile();
+    if (mailFailed)
+        ReportJobFailure(QStringLiteral("Fehler bei SendMail"), 4, QString(), mailFailureDetail(keepReportLog));
+    if (projectModel().settings().RobocopyDeleteLog && !keepReportLog)
         deleteIfPresent(appState().ReportLogPath);
     deleteIfPresent(appState().ReportZipPath);
 }
@@ -144,6 +148,7 @@ void RequestStop()
         || !appState().Running)
         return;
     appState().CancelRequested = true;
+    appState().RunStopCause = StopCause::User;
     AddToExitStatus(32);
 }
 
@@ -155,6 +160,7 @@ bool RequestCloseDuringRun()
         return false;
     if (appState().Running) {
         appState().CancelRequested = true;
+        appState().RunStopCause = StopCause::WindowClosed;
         AddToExitStatus(16);
     }
     return true;
@@ -168,6 +174,8 @@ void RequestEndOfJob()
     state.EndRequested = true;
     if (state.Running) {
         state.CancelRequested = true;
+        state.RunStopCause = StopCause::Signal;
+        state.StopSignal = ReceivedStopSignal();
         AddToExitStatus(16);
     }
 }

@@ -5,6 +5,10 @@
 // The detected Robocopy build, held as its build number.
 enum class RobocopyVersion : int { Unknown = 0, XP010 = 10, XP026 = 26, XP027 = 27 };
 
+// Who stopped the running copy tool: the stop image, closing the window, or
+// a signal such as SIGTERM.
+enum class StopCause { None, User, WindowClosed, Signal };
+
 // The program-wide run-time state; never saved.
 struct AppState {
     bool AutoMode = false;
@@ -16,6 +20,10 @@ struct AppState {
     enum RobocopyVersion RobocopyVersion = ::RobocopyVersion::Unknown;
     bool Running = false;
     bool CancelRequested = false;
+    // Why CancelRequested was set during the current run; StopSignal is the
+    // signal's number for StopCause::Signal (0 when unknown).
+    StopCause RunStopCause = StopCause::None;
+    int StopSignal = 0;
     bool RobocopyFailed = false;
     int RobocopyExitCode = 0;
     QString ReportLogPath;
@@ -29,6 +37,9 @@ struct AppState {
     bool EndRequested = false;
     bool MailFinished = false;
     bool MailSent = false;
+    // Why the last report mail was not sent: the server's reply or the error
+    // (German where the program words it); empty after a mail that went.
+    QString MailFailure;
     qint64 MailSize = 0;
     int FindPosition = 0;
 };

@@ -13,3 +13,6 @@
 // Call once, with a QCoreApplication in place. Programs started later get
 // the default reactions to all these signals.
 void InstallStopSignals(std::function<void()> onStop);
+
+// The number of the first stop signal received, 0 before one arrived.
+int ReceivedStopSignal();

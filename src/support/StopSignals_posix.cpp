@@ -26,7 +26,7 @@ extern "C" void onStopSignal(int signal)
         ::raise(signal);
         return;
     }
-    stopReceived = 1;
+    stopReceived = signal;
     const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -66,4 +66,9 @@ void InstallStopSignals(std::function<void()> onStop)
     for (const int signal : stopSignals)
         handle(signal, onStopSignal);
     handle(SIGPIPE, onBrokenPipe);
+}
+
+int ReceivedStopSignal()
+{
+    return stopReceived;
 }

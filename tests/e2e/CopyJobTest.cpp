@@ -203,6 +203,8 @@ struct FailingJob {
     int exitStatus;
     // The copy tool's exit code in the end record; none when the tool never ran.
     std::optional<int> toolExitCode;
+    // How the one line on standard error ends: the reason and the value.
+    const char* errorLine;
 };
 
 // The case's name in test listings, instead of its bytes.
@@ -226,6 +228,11 @@ TEST_P(FailingCopyJob, EndsWithTheValueOfItsFailure)
     const ProgramResult result = runJob();
     ASSERT_TRUE(result.finished) << result.describe();
     EXPECT_EQ(result.exitCode, job.exitStatus) << result.describe();
+    const QString errorLine = QString::fromUtf8(job.errorLine);
+    const QStringList errors = outputLines(result.err);
+    ASSERT_EQ(errors.size(), 1) << result.describe();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Tralvisync: ")) && errors[0].endsWith(errorLine))
+        << result.describe();
     const QStringList runLogLines = ReadCrLfLines(runLog);
     if (job.toolExitCode) {
         ASSERT_EQ(runLogLines.size(), 3) << runLogLines.join('\n').toStdString();
@@ -233,8 +240,10 @@ TEST_P(FailingCopyJob, EndsWithTheValueOfItsFailure)
         EXPECT_TRUE(ReadCrLfLines(reportLog).contains(
             QStringLiteral("Robocopy-Rückgabewert (%1):").arg(*job.toolExitCode)));
     } else {
-        // Refused before the first run: no records, nothing copied.
-        EXPECT_TRUE(runLogLines.isEmpty()) << runLogLines.join('\n').toStdString();
+        // Refused before the first run: the reason is the one record, nothing copied.
+        std::string mismatch;
+        EXPECT_TRUE(linesMatch(runLogLines, {stampPattern + literal(QStringLiteral(" : FEHLER : ") + errorLine)}, &mismatch))
+            << mismatch;
         EXPECT_FALSE(QFileInfo::exists(destination));
     }
 }
@@ -253,26 +262,34 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Workspace& w, ProjectFile& p) {
                        p.set(QStringLiteral("Robocopy"), QStringLiteral("CopySource"), w.path(QStringLiteral("gibt-es-nicht")));
                    },
-                   1, std::nullopt},
+                   1, std::nullopt, "Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht. (1)"},
         FailingJob{"MissingCopyTool",
                    [](const Workspace& w, ProjectFile& p) {
                        p.set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPath"),
                              w.path(QStringLiteral("nicht-da/robocopy")));
                    },
-                   8, std::nullopt},
+                   8, std::nullopt, "ROBOCOPY.EXE wurde nicht gefunden. (8)"},
+        // A report mail that is due, with no server to send it to.
+        FailingJob{"IncompleteMailSettings",
+                   [](const Workspace&, ProjectFile& p) {
+                       p.set(QStringLiteral("Email"), QStringLiteral("EmailNotification"), QStringLiteral("0"));
+                   },
+                   4, std::nullopt, "Emailbenachrichtigung ist aktiv, aber kein SMTP-Server definiert. (4)"},
         // A destination that is a file is a fatal error of the engine.
         FailingJob{"DestinationIsAFile",
                    [](const Workspace& w, ProjectFile& p) {
                        writeFile(w.path(QStringLiteral("zieldatei")));
                        p.set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"), w.path(QStringLiteral("zieldatei")));
                    },
-                   64, 16},
+                   64, 16,
+                   "den Rückgabewert 16: Fehler: Es wurde nichts kopiert, evtl. stimmen die RoboCopyParameter nicht. (64)"},
         // A file in the destination where the source has a directory: a mismatch.
         FailingJob{"FileWhereTheSourceHasADirectory",
                    [](const Workspace& w, ProjectFile&) {
                        QDir().mkpath(w.path(QStringLiteral("ziel")));
                        writeFile(w.path(QStringLiteral("ziel/Unterordner")));
                    },
-                   64, 5}),
+                   64, 5,
+                   "den Rückgabewert 5: Überprüfen: Dateien/Ordner mit identischen Namen und korrekt kopierte Dateien (64)"}),
     [](const ::testing::TestParamInfo<FailingJob>& info) { return std::string(info.param.name); });
 }

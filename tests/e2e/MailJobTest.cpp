@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -229,7 +230,11 @@ struct RefusedMail {
     int notification;
     // Where the copy goes: "" for a fresh directory, or the name of a file in its way.
     const char* destinationFile;
+    // "Logdatei nach Kopiervorgang löschen"
+    bool deleteLog;
     int exitStatus;
+    // What the line on standard error gives as the reason (a pattern).
+    const char* reason;
 };
 
 // The case's name in test listings, instead of its bytes.
@@ -254,6 +259,9 @@ TEST_P(RefusedMailJob, AddsTheMailFailureToTheExitStatus)
         ASSERT_GT(port, 0);
     }
     ProjectFile settings = project(port, job.notification);
+    const QString runLog = workspace.path(QStringLiteral("run.log"));
+    settings.set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyOverAllLogfile"), runLog)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyDeleteLog"), job.deleteLog ? QStringLiteral("1") : QStringLiteral("0"));
     if (*job.destinationFile) {
         WriteTextFile(workspace.path(QString::fromLatin1(job.destinationFile)), "im Weg\n");
         settings.set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"),
@@ -264,7 +272,27 @@ TEST_P(RefusedMailJob, AddsTheMailFailureToTheExitStatus)
     const ProgramResult result = runJob();
     ASSERT_TRUE(result.finished) << result.describe();
     EXPECT_EQ(result.exitCode, job.exitStatus) << result.describe();
+    // The report is not lost: its log stays, also when it was to be deleted.
     EXPECT_TRUE(QFileInfo::exists(reportLog));
+
+    // One line on standard error says why, and the RunLog has it as well.
+    const QString prefix = QStringLiteral("Tralvisync: ");
+    QStringList mailLines;
+    for (const QString& line : result.err.split(QLatin1Char('\n')))
+        if (line.startsWith(prefix + QStringLiteral("Fehler bei SendMail: ")))
+            mailLines.append(line.mid(prefix.size()));
+    ASSERT_EQ(mailLines.size(), 1) << result.describe();
+    const QString& mailLine = mailLines[0];
+    EXPECT_TRUE(mailLine.contains(QRegularExpression(QString::fromUtf8(job.reason))) && mailLine.endsWith(QStringLiteral(" (4)")))
+        << mailLine.toStdString();
+    const QString kept = QStringLiteral("Die Report-Log-Datei \"%1\" wird nicht gelöscht, da sie die einzige Kopie des Reports ist.")
+                             .arg(reportLog);
+    EXPECT_EQ(mailLine.contains(kept), job.deleteLog) << mailLine.toStdString();
+    const QStringList records = ReadCrLfLines(runLog);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [&](const QString& record) { return record.endsWith(QStringLiteral(" : FEHLER : ") + mailLine); }),
+              1)
+        << records.join('\n').toStdString();
     if (server) {
         EXPECT_TRUE(server->mail(1).isEmpty());
         EXPECT_TRUE(server->events().contains(QStringLiteral("AUTH LOGIN refused")))
@@ -274,9 +302,14 @@ TEST_P(RefusedMailJob, AddsTheMailFailureToTheExitStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, RefusedMailJob,
-    ::testing::Values(RefusedMail{"WrongPassword", true, "anderes-Passwort", 0, "", 4},
-                      RefusedMail{"NothingListens", false, "", 0, "", 4},
+    ::testing::Values(RefusedMail{"WrongPassword", true, "anderes-Passwort", 0, "", false, 4,
+                                  R"(Die Anmeldung am SMTP-Server 127\.0\.0\.1:\d+ ist fehlgeschlagen: 535 )"},
+                      RefusedMail{"WrongPasswordAndTheLogToBeDeleted", true, "anderes-Passwort", 0, "", true, 4,
+                                  R"(Die Anmeldung am SMTP-Server 127\.0\.0\.1:\d+ ist fehlgeschlagen: 535 )"},
+                      RefusedMail{"NothingListens", false, "", 0, "", false, 4,
+                                  R"(Die Verbindung zum SMTP-Server 127\.0\.0\.1:\d+ ist fehlgeschlagen: )"},
                       // A failed copy under "Nur bei Fehlern": both failures count.
-                      RefusedMail{"FailedCopyAndNothingListens", false, "", 1, "zieldatei", 68}),
+                      RefusedMail{"FailedCopyAndNothingListens", false, "", 1, "zieldatei", true, 68,
+                                  R"(Die Verbindung zum SMTP-Server 127\.0\.0\.1:\d+ ist fehlgeschlagen: )"}),
     [](const ::testing::TestParamInfo<RefusedMail>& info) { return std::string(info.param.name); });
 }

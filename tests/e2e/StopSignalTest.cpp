@@ -115,6 +115,7 @@ struct SignalCase {
     const char* name;
     int signal;
     bool window; // with the main window (offscreen) as front end
+    const char* signalName;
 };
 
 class StopSignalCase : public StopSignal, public ::testing::WithParamInterface<SignalCase> {};
@@ -142,14 +143,21 @@ TEST_P(StopSignalCase, StopsTheToolAndEndsTheJobAsClosingTheWindowDoes)
     EXPECT_TRUE(report.contains(QStringLiteral("gestartet")));
     EXPECT_FALSE(report.contains(QStringLiteral("nie")));
     EXPECT_TRUE(report.contains(abortLine));
-    EXPECT_TRUE(report.contains(QStringLiteral("Unbekannter Fehler: (-3)"))) << report.join('\n').toStdString();
+    // The result says who stopped the run, and so does standard error.
+    const QString stopped = QStringLiteral("Fehler: Der Kopiervorgang wurde durch das Signal %1 abgebrochen")
+                                .arg(QString::fromLatin1(c.signalName));
+    const qsizetype code = report.indexOf(QStringLiteral("Robocopy-Rückgabewert (-3):"));
+    ASSERT_GE(code, 0) << report.join('\n').toStdString();
+    EXPECT_EQ(report.mid(code + 1, 2), QStringList({stopped, QStringLiteral("(***CANCELD      ***)")}))
+        << report.join('\n').toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("den Rückgabewert -3: %1 (64)\n").arg(stopped))) << result.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalCase,
-                         ::testing::Values(SignalCase{"TermOnConsole", SIGTERM, false},
-                                           SignalCase{"InterruptOnConsole", SIGINT, false},
-                                           SignalCase{"HangUpOnConsole", SIGHUP, false},
-                                           SignalCase{"TermWithWindow", SIGTERM, true}),
+                         ::testing::Values(SignalCase{"TermOnConsole", SIGTERM, false, "SIGTERM"},
+                                           SignalCase{"InterruptOnConsole", SIGINT, false, "SIGINT"},
+                                           SignalCase{"HangUpOnConsole", SIGHUP, false, "SIGHUP"},
+                                           SignalCase{"TermWithWindow", SIGTERM, true, "SIGTERM"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StopSignal, ASecondSignalEndsTheProgramAtOnce)

@@ -130,7 +130,7 @@ TEST_F(CopyRun, EndsEarlyWhenToolOrSourceIsMissing)
     };
     const QList<Case> cases = {
         {"tool missing", path("robocopy"), path("quelle/Projekt"), "ROBOCOPY.EXE wurde nicht gefunden. (8)", 8},
-        {"source vanished", FAKE_COPY_TOOL, path("weg"), "SRC-Dir does not exist (1)", 1},
+        {"source vanished", FAKE_COPY_TOOL, path("weg"), "Das Quellverzeichnis \"" + path("weg") + "\" existiert nicht. (1)", 1},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -140,7 +140,11 @@ TEST_F(CopyRun, EndsEarlyWhenToolOrSourceIsMissing)
         EXPECT_EQ(appState().RobocopyExitCode, -1) << c.name;
         EXPECT_FALSE(appState().RobocopyFailed) << c.name;
         EXPECT_EQ(debugLines(), QStringList{c.debugLine}) << c.name;
-        EXPECT_EQ(fileLines("run.log").size(), 2) << c.name << ": only the start record";
+        // The start record and the failure, no end record.
+        const QStringList records = fileLines("run.log");
+        ASSERT_EQ(records.size(), 3) << c.name;
+        EXPECT_TRUE(records[0].contains(" : START (")) << c.name;
+        EXPECT_TRUE(records[1].endsWith(" : FEHLER : " + c.debugLine)) << c.name << ": " << records[1].toStdString();
         EXPECT_FALSE(QFile::exists(path("args.txt"))) << c.name;
         QFile::remove(path("run.log"));
         TearDown();

@@ -188,7 +188,8 @@ TEST_F(Job, SourceThatVanishesAfterValidationStillGetsItsMail)
     EXPECT_EQ(appState().ExitStatus, 3);
     EXPECT_EQ(toolStarts(), 2);
     EXPECT_EQ(mails.size(), 3);
-    EXPECT_EQ(debugLines(), QStringList({"SRC-Dir does not exist (1)", "Fehler bei StartCopy (2)",
+    EXPECT_EQ(debugLines(), QStringList({"Das Quellverzeichnis \"" + path("quelle2") + "\" existiert nicht. (1)",
+                                         "Fehler bei StartCopy (2)",
                                          "Während des Vorganges ist ein Fehler aufgetreten."}));
 }
 
@@ -229,6 +230,37 @@ TEST_F(Job, StopDuringTheSecondPairEndsThePairLoop)
     const QStringList runLog = runLogLines();
     ASSERT_EQ(runLog.size(), 6);
     EXPECT_TRUE(runLog[4].endsWith(" : -3")) << runLog[4].toStdString();
+}
+
+// The result block of a stopped run says who stopped it, not "unknown error".
+TEST_F(Job, AStoppedRunSaysWhoStoppedIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+        QString result;
+    };
+    const QList<Case> cases = {
+        {"stop image", [] { RequestStop(); }, "Fehler: Der Kopiervorgang wurde vom Benutzer abgebrochen"},
+        {"window closed", [] { RequestCloseDuringRun(); },
+         "Fehler: Der Kopiervorgang wurde abgebrochen, weil das Programm geschlossen wurde"},
+        {"signal", [] { RequestEndOfJob(); }, "Fehler: Der Kopiervorgang wurde durch ein Signal abgebrochen"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        edit([](ProjectSettings& s) { s.DirPairs = {s.DirPairs.first()}; });
+        scriptTool("out gestartet\\n\nsleep 20000\n");
+        console.onEvents = [&] {
+            if (appState().Running && !appState().CancelRequested && console.outputLineCount() > 0)
+                c.stop();
+        };
+        RunJob();
+        const QStringList report = QString::fromUtf8(readFile(path("report.log"))).split("\r\n");
+        const qsizetype code = report.indexOf("Robocopy-Rückgabewert (-3):");
+        ASSERT_GE(code, 0) << c.name << "\n" << report.join('\n').toStdString();
+        EXPECT_EQ(report.mid(code + 1, 2), QStringList({c.result, "(***CANCELD      ***)"})) << c.name;
+        TearDown();
+    }
 }
 
 // A stop signal to an unattended job (see StopSignals) during a run stops
