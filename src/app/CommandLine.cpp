@@ -9,6 +9,8 @@
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <optional>
 
@@ -31,22 +33,41 @@ bool isAbsoluteProjectPath(const QString& path)
 #endif
 }
 
+void tellOnStandardError(const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(appState().AppTitle), text.toLocal8Bit().constData());
+}
+
 // Told once /AUTO is known, however the arguments are ordered.
 void reportUnreadableProject(const QString& problem)
 {
     AddToExitStatus(UnreadableProjectStatus);
     if (appState().AutoMode) {
         const QString text = problem + QStringLiteral(" Der Auftrag wird nicht ausgeführt.");
-        std::fprintf(stderr, "%s: %s\n", qPrintable(appState().AppTitle), text.toLocal8Bit().constData());
+        tellOnStandardError(text);
         return;
     }
     ShowNotice(problem + QStringLiteral(" Das Projekt wurde nicht geladen."));
 }
 
+bool nonEmpty(const std::optional<QString>& value)
+{
+    return value && !value->isEmpty();
+}
+
+// A list of pairs is what the job runs; a single source or destination given
+// beside it would be dropped without a word.
+void warnOfIgnoredOverrides(const PendingValues& pending)
+{
+    if (projectModel().settings().DirPairs.isEmpty() || (!nonEmpty(pending.source) && !nonEmpty(pending.destination)))
+        return;
+    tellOnStandardError(QStringLiteral("Hinweis: Das Projekt enthält eine Liste von Quell-/Zielpaaren; sie gilt, "
+                                       "/S: und /D: werden nicht verwendet."));
+}
+
 void applyPendingValues(const PendingValues& pending)
 {
     ProjectModel& model = projectModel();
-    auto nonEmpty = [](const std::optional<QString>& value) { return value && !value->isEmpty(); };
     if (nonEmpty(pending.source))
         model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) { s.CopySource = *pending.source; });
     if (nonEmpty(pending.destination))
@@ -84,10 +105,32 @@ QString ResolveProjectArgument(const QString& value)
     return IsProgramDirectoryWritable() ? ProgramDirectory() + path : QDir::current().absoluteFilePath(path);
 }
 
+QStringList OverrideArguments(const QStringList& arguments)
+{
+    struct Override {
+        const char* name;
+        bool isPath;
+    };
+    QStringList result;
+    for (const Override& override : {Override{"/S:", true}, Override{"/D:", true}, Override{"/L:", true},
+                                     Override{"/R:", true}, Override{"/B:", false}}) {
+        QString value;
+        for (const QString& argument : arguments)
+            if (HasClassicSwitch(argument, override.name))
+                value = TrimText(withoutQuotes(argument.mid(3)));
+        if (value.isEmpty())
+            continue;
+        result.append(QLatin1String(override.name)
+                      + (override.isPath ? QDir::current().absoluteFilePath(value) : value));
+    }
+    return result;
+}
+
 CommandLineResult ParseCommandLine(const QStringList& arguments)
 {
     CommandLineResult result;
     PendingValues pending;
+    QStringList missingProjects;
     for (const QString& argument : arguments) {
         const QString value = TrimText(argument.mid(3));
         const QString pendingValue = TrimText(withoutQuotes(value));
@@ -108,8 +151,9 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
             // An empty value names no project, not the program's directory.
             const bool named = !TrimText(withoutQuotes(value)).isEmpty();
             QString problem;
-            if (named && FileNameIsTaken(projectFile) && !LoadProject(projectFile, &problem)
-                && result.unreadableProject.isEmpty())
+            if (named && !FileNameIsTaken(projectFile))
+                missingProjects.append(projectFile);
+            else if (named && !LoadProject(projectFile, &problem) && result.unreadableProject.isEmpty())
                 result.unreadableProject = problem;
         }
         if (has("/AUTO"))
@@ -118,6 +162,12 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
             result.resetWindowPlacement = true;
     }
     applyPendingValues(pending);
+    // Passed over, as always, but named: a scheduled job would otherwise run
+    // with the defaults without a trace.
+    for (const QString& missing : missingProjects)
+        tellOnStandardError(QStringLiteral("Die Projektdatei \"%1\" wurde nicht gefunden; "
+                                           "es gelten die Vorgaben und die übrigen Schalter.").arg(missing));
+    warnOfIgnoredOverrides(pending);
     if (!result.unreadableProject.isEmpty())
         reportUnreadableProject(result.unreadableProject);
     return result;

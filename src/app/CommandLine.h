@@ -27,6 +27,12 @@ struct CommandLineResult {
 // told (a message box, on standard error when unattended).
 CommandLineResult ParseCommandLine(const QStringList& arguments);
 
+// The overrides "/S:", "/D:", "/L:", "/R:" and "/B:" among the arguments, as
+// a later run started elsewhere needs them to mean the same: for each switch
+// its value when the last one given is not empty, in this order, the paths
+// made absolute against the current directory.
+QStringList OverrideArguments(const QStringList& arguments);
+
 // Whether the argument carries the switch, without regard to case: on POSIX
 // only at its start, on Windows anywhere in it.
 bool HasClassicSwitch(const QString& argument, const char* switchText);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 void printLine(FILE* stream, const QString& text)
@@ -49,6 +50,15 @@ bool takeTime(const QStringList& arguments, qsizetype& i, QTime& target, QString
     return target.isValid();
 }
 
+// "--help" and the short forms that users of other programs type.
+bool isHelpRequest(const QString& argument)
+{
+    for (const char* form : {"--help", "-h", "/?", "-?"})
+        if (argument == QLatin1String(form))
+            return true;
+    return false;
+}
+
 // The project file of the last "/P:" argument, absolute; empty when none.
 QString projectArgument(const QStringList& classicArguments)
 {
@@ -59,6 +69,7 @@ QString projectArgument(const QStringList& classicArguments)
     return projectFile;
 }
 
+// The paths as the job makes them before it runs: absolute.
 int printCommands()
 {
     const ProjectSettings& settings = projectModel().settings();
@@ -66,9 +77,10 @@ int printCommands()
     for (const DirPair& pass : JobPasses(settings)) {
         const QString switches =
             TrimText(BuildRobocopyParameters(settings, appState().RobocopyVersion));
+        const QString source = AbsoluteCopyPath(pass.Source);
         printLine(stdout, CopyCommandLine(
-            settings.RobocopyPath, EffectiveSource(pass.Source),
-            EffectiveDestination(pass.Source, pass.Destination,
+            settings.RobocopyPath, EffectiveSource(source),
+            EffectiveDestination(source, AbsoluteCopyPath(pass.Destination),
                                  settings.RobocopyAddLastSourceSubDirToDestDir),
             switches));
     }
@@ -84,7 +96,7 @@ int saveProject(const QString& fileName)
 }
 
 // Writes a script; a missing project file has been told by SaveSelfBatch.
-int exportScript(bool (*save)(const QString&), const QString& fileName)
+int exportScript(const std::function<bool(const QString&)>& save, const QString& fileName)
 {
     if (save(fileName))
         return 0;
@@ -105,10 +117,10 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments)
     ProgramOptions options;
     for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
         const QString& argument = arguments[i];
-        if (!argument.startsWith(QLatin1String("--"))) {
-            options.classicArguments.append(argument);
-        } else if (argument == QLatin1String("--help")) {
+        if (isHelpRequest(argument)) {
             options.help = true;
+        } else if (!argument.startsWith(QLatin1String("--"))) {
+            options.classicArguments.append(argument);
         } else if (argument == QLatin1String("--version")) {
             options.version = true;
         } else if (argument == QLatin1String("--print-command")) {
@@ -155,7 +167,8 @@ int RunConsoleAction(const ProgramOptions& options)
         return CheckForUpdateOnConsole();
     if (options.createTask)
         return CreateTaskOnConsole(projectArgument(options.classicArguments),
-                                   options.taskTime.isValid() ? options.taskTime : QTime::currentTime());
+                                   options.taskTime.isValid() ? options.taskTime : QTime::currentTime(),
+                                   OverrideArguments(options.classicArguments));
     if (options.deleteTask)
         return DeleteTaskOnConsole(projectArgument(options.classicArguments));
     // Nothing is printed, saved or exported from the defaults that stand in
@@ -170,6 +183,10 @@ int RunConsoleAction(const ProgramOptions& options)
     if (!options.exportRobocopyScript.isEmpty())
         status |= exportScript(SaveRobocopyBatch, options.exportRobocopyScript);
     if (!options.exportSelfScript.isEmpty())
-        status |= exportScript(SaveSelfBatch, options.exportSelfScript);
+        status |= exportScript(
+            [&](const QString& fileName) {
+                return SaveSelfBatchWithArguments(fileName, OverrideArguments(options.classicArguments));
+            },
+            options.exportSelfScript);
     return status;
 }

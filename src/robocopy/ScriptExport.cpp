@@ -103,6 +103,11 @@ bool SaveRobocopyBatch(const QString& fileName)
 
 bool SaveSelfBatch(const QString& fileName)
 {
+    return SaveSelfBatchWithArguments(fileName, {});
+}
+
+bool SaveSelfBatchWithArguments(const QString& fileName, const QStringList& extraArguments)
+{
     const QString projectFile = appState().ProjectFile;
     if (TrimText(projectFile).isEmpty()) {
         ShowNotice(QStringLiteral("Speichern Sie zuerst die Einstellungen als Projektdatei."));
@@ -111,8 +116,9 @@ bool SaveSelfBatch(const QString& fileName)
     // The script may run from any directory, and the program takes a relative
     // /P: name relative to its own directory: the project goes in by its
     // absolute path, as the current directory names it now.
-    const QStringList arguments = {TrimText(ProgramPath()), QStringLiteral("/AUTO"),
-                                   QStringLiteral("/P:") + QFileInfo(projectFile).absoluteFilePath()};
+    const QStringList arguments = QStringList{TrimText(ProgramPath()), QStringLiteral("/AUTO"),
+                                              QStringLiteral("/P:") + QFileInfo(projectFile).absoluteFilePath()}
+                                  + extraArguments;
     return writeScript(fileName, {QStringLiteral("#!/bin/sh"), borderLine(), nameLine(), addressLine(),
                                   borderLine(), QString(), shellCommand(arguments)});
 }

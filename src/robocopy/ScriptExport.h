@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Writes a POSIX sh script that runs the copy tool directly, one command per
 // pass, with the switches of the current settings, and sets its run bit.
@@ -15,6 +16,9 @@ bool SaveRobocopyBatch(const QString& fileName);
 // bit. Without a project file it
 // tells the user to save one first and writes nothing (false).
 bool SaveSelfBatch(const QString& fileName);
+// The same with `extraArguments` (overrides such as "/S:/daten") after the
+// project file, each quoted for the shell.
+bool SaveSelfBatchWithArguments(const QString& fileName, const QStringList& extraArguments);
 
 // The text in single quotes for sh; a single quote in it becomes '\''.
 QString ShellQuote(const QString& text);

@@ -41,13 +41,13 @@ int CheckForUpdateOnConsole()
     return 2;
 }
 
-int CreateTaskOnConsole(const QString& projectFile, const QTime& at)
+int CreateTaskOnConsole(const QString& projectFile, const QTime& at, const QStringList& extraArguments)
 {
     if (!IsExistingFile(projectFile))
         return fail(projectFile.isEmpty()
                         ? QStringLiteral("Bitte geben Sie die Projektdatei mit /P:<Datei> an.")
                         : QStringLiteral("Die Projektdatei \"%1\" wurde nicht gefunden.").arg(projectFile));
-    const std::optional<ScheduledTask> task = NewTask(ProgramPath(), projectFile, at);
+    const std::optional<ScheduledTask> task = NewTask(ProgramPath(), projectFile, at, extraArguments);
     if (!task)
         return fail(QStringLiteral("Der Name der Projektdatei enthält einen Zeilenumbruch; dafür kann kein Task angelegt werden."));
     QString error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 // The update check and the crontab task for scripts and servers without a
@@ -13,8 +14,8 @@
 int CheckForUpdateOnConsole();
 
 // Puts the task of the project file (empty: none was named) into the
-// crontab, replacing one of the same name, daily at `at`; prints the line
-// written. 1 on failure.
-int CreateTaskOnConsole(const QString& projectFile, const QTime& at);
+// crontab, replacing one of the same name, daily at `at`, the program given
+// `extraArguments` after the project; prints the line written. 1 on failure.
+int CreateTaskOnConsole(const QString& projectFile, const QTime& at, const QStringList& extraArguments = {});
 // Removes that project's task; prints the lines removed. 1 on failure.
 int DeleteTaskOnConsole(const QString& projectFile);

@@ -77,17 +77,20 @@ QString TaskName(const QString& projectFile)
     return QStringLiteral("Tralvisync - ") + QFileInfo(projectFile).completeBaseName();
 }
 
-std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at)
+std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at,
+                                     const QStringList& extraArguments)
 {
     const QString project = QFileInfo(projectFile).absoluteFilePath();
-    if (holdsLineBreak(programPath) || holdsLineBreak(project))
+    if (holdsLineBreak(programPath) || holdsLineBreak(project) || holdsLineBreak(extraArguments.join(QLatin1Char(' '))))
         return std::nullopt;
     ScheduledTask task;
     task.name = TaskName(project);
     task.schedule = {at.hour(), at.minute(), AllDays};
     // The arguments of the self script; every one quoted for the shell cron
     // runs the line with.
-    const QString command = ShellQuote(programPath) + QStringLiteral(" /AUTO ") + ShellQuote(QStringLiteral("/P:") + project);
+    QString command = ShellQuote(programPath) + QStringLiteral(" /AUTO ") + ShellQuote(QStringLiteral("/P:") + project);
+    for (const QString& argument : extraArguments)
+        command += QLatin1Char(' ') + ShellQuote(argument);
     task.command = CronEscape(command) + QLatin1Char(' ') + TaskMarker(task.name);
     return task;
 }

@@ -17,9 +17,11 @@
 QString TaskName(const QString& projectFile);
 
 // A new task for the project: the program with "/AUTO" and "/P:" and the
-// absolute project file, daily at the given time. None when the names hold a
-// line break, which no crontab line can carry.
-std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at);
+// absolute project file, daily at the given time, followed by
+// `extraArguments` (overrides such as "/S:/daten"). None when the names or
+// arguments hold a line break, which no crontab line can carry.
+std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at,
+                                     const QStringList& extraArguments = {});
 
 // The operations on the crontab; each reads it afresh and writes it only
 // when it changed. False with a German text in `error` when the crontab

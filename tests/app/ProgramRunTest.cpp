@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -46,6 +47,22 @@ TEST(PrintCommand, PrintsTheQuotedPathsAndTheDefaultSwitches)
     EXPECT_TRUE(result.out.startsWith(QLatin1Char('"')));
 }
 
+// The copy tool runs in the program directory: a relative path is printed as
+// the job makes it, absolute against the current directory.
+TEST(PrintCommand, PrintsRelativePathsAsTheRunUsesThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("quelle")));
+    const ProgramResult result = runProgram({QStringLiteral("--print-command"), QStringLiteral("/S:quelle/"),
+                                             QStringLiteral("/D:../ziel")},
+                                            dir.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString here = QDir(dir.path()).canonicalPath();
+    EXPECT_TRUE(result.out.contains(QStringLiteral(" \"%1/quelle\" \"%2/ziel\" ")
+                                        .arg(here, QFileInfo(here).absolutePath())))
+        << result.out.toStdString();
+}
+
 TEST(PrintCommand, KeepsTheRootDirectory)
 {
     const ProgramResult result = runProgram({QStringLiteral("--print-command"), QStringLiteral("/S:/"),
@@ -73,19 +90,24 @@ TEST(ScriptOptions, AnUnknownOptionFailsOnStandardError)
 }
 
 // The script runs from anywhere (cron starts it in the home directory), and a
-// relative /P: name would be taken relative to the program's directory.
-TEST(ScriptOptions, TheSelfScriptNamesTheProjectByItsAbsolutePath)
+// relative /P: name would be taken relative to the program's directory. The
+// overrides given go into the script as well, their paths absolute too.
+TEST(ScriptOptions, TheSelfScriptNamesTheProjectByItsAbsolutePathAndKeepsTheOverrides)
 {
     QTemporaryDir dir;
     const ProgramResult result = runProgram({QStringLiteral("--save-project"), QStringLiteral("nacht.prj"),
                                              QStringLiteral("--export-self-script"), QStringLiteral("nacht.sh"),
-                                             QStringLiteral("/S:/quelle")},
+                                             QStringLiteral("/S:/quelle"), QStringLiteral("/D:ziel"),
+                                             QStringLiteral("/B:Bericht \"'x'\" @SRC@")},
                                             dir.path());
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     QFile script(dir.filePath(QStringLiteral("nacht.sh")));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(script.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral(" '/AUTO' '/P:%1'\n").arg(QDir(dir.path()).canonicalPath() + QStringLiteral("/nacht.prj"))))
+    const QString here = QDir(dir.path()).canonicalPath();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" '/AUTO' '/P:%1/nacht.prj' '/S:/quelle' '/D:%1/ziel' "
+                                             "'/B:Bericht '\\''x'\\'' @SRC@'\n")
+                                  .arg(here)))
         << text.toStdString();
 }
 
@@ -118,6 +140,8 @@ TEST(UnreadableProject, CopiesNothingAndEndsWithItsOwnStatus)
     const ProgramResult missing = runProgram(QStringList{QStringLiteral("--print-command"),
                                                          QStringLiteral("/P:") + dir.filePath(QStringLiteral("fehlt.prj"))} + overrides);
     EXPECT_EQ(missing.exitCode, 0) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("\"%1\" wurde nicht gefunden").arg(dir.filePath(QStringLiteral("fehlt.prj")))))
+        << missing.err.toStdString();
 }
 
 // A FIFO would make the save wait for a writer forever; a device node would

@@ -3,6 +3,7 @@
 #include "update/CronTable.h"
 #include "update/ScheduledTask.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,29 @@ TEST_F(TaskOptionTest, CreateWritesOneLineAndReplacesTheOldOne)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.startsWith("5 23 * * * ")) << result.out.toStdString();
     EXPECT_EQ(crontab.table(), "MAILTO=ich\n");
+}
+
+// The overrides given with --create-task are part of the task: cron runs the
+// project with them, each one argument however it is written.
+TEST_F(TaskOptionTest, TheTaskKeepsTheOverrides)
+{
+    WriteFile(project, "[Email]\nEmailNotification=2\n[Robocopy]\nCopySource=/gibt/es/nicht\n");
+    const QString source = directory.filePath("Quelle 50%");
+    const QString destination = directory.filePath("Ziel 'b'");
+    ASSERT_TRUE(QDir().mkpath(source));
+    WriteFile(source + "/a.txt", "Inhalt\n");
+    const QStringList overrides = {"/S:" + source, "/D:" + destination, "/L:" + directory.filePath("report.log"),
+                                   "/R:" + directory.filePath("run.log"), "/B:Bericht 100% @SRC@"};
+    const ProgramResult result = runProgram(QStringList{"--create-task", "/P:" + project, "--at", "02:30"} + overrides);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString line = TaskLine(*NewTask(program, project, QTime(2, 30), overrides));
+    EXPECT_EQ(result.out, line + "\n");
+    EXPECT_EQ(crontab.table(), line.toUtf8() + "\n");
+
+    RunLikeCron(line);
+    EXPECT_EQ(ReadFile(destination + "/a.txt"), "Inhalt\n");
+    EXPECT_TRUE(ReadFile(directory.filePath("run.log")).contains(" : START (\"" + source.toUtf8() + "\" => "));
+    EXPECT_TRUE(ReadFile(directory.filePath("report.log")).contains("Bericht 100% " + source.toUtf8()));
 }
 
 TEST_F(TaskOptionTest, FailuresEndWithAMessageAndANonZeroStatus)
