@@ -30,7 +30,7 @@ for file in applications/de.sorbellin.Tralvisync.desktop mime/packages/tralvisyn
     [ -f "$root/usr/share/$file" ] || fail "$file fehlt"
 done
 command -v robocopy >/dev/null 2>&1 && [ "$(command -v robocopy)" = "$programDir/robocopy" ] \
-    && fail "die Kopiermaschine steht im PATH"
+    && fail "das Kopiermodul steht im PATH"
 
 # No window: the program runs on the console.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -39,7 +39,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # Through the link the program finds the engine beside its real executable.
 "$program" --print-command /S:"$work/quelle" /D:"$work/ziel" >"$work/befehl.txt"
-grep -q "$programDir/robocopy" "$work/befehl.txt" || fail "--print-command nennt die installierte Kopiermaschine nicht: $(cat "$work/befehl.txt")"
+grep -q "$programDir/robocopy" "$work/befehl.txt" || fail "--print-command nennt das installierte Kopiermodul nicht: $(cat "$work/befehl.txt")"
 
 echo "Inhalt" >"$work/quelle/unter/datei.txt"
 status=0
