@@ -127,8 +127,9 @@ TEST_F(UnattendedStart, FoldersAreTheSameOnlyWhenTheFileSystemSaysSo)
     ProjectFile settings = project();
     settings.save(projectPath);
     for (const Case& c : cases) {
-        if (c.link)
+        if (c.link) {
             ASSERT_TRUE(QFile::link(upper, c.destination));
+        }
         const ProgramResult result = workspace.run(
             {QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath, QStringLiteral("/S:") + upper,
              QStringLiteral("/D:") + c.destination});
@@ -188,9 +189,9 @@ TEST_F(UnattendedStart, TheSelfScriptCarriesTheOverrides)
     settings.set(QStringLiteral("Robocopy"), QStringLiteral("CopySource"), workspace.path(QStringLiteral("nicht-da")))
         .save(projectPath);
     const QString script = workspace.path(QStringLiteral("nacht.sh"));
-    // Relative to the workspace, where the export runs.
+    // The overrides relative to the workspace, where the export runs.
     const ProgramResult exported = workspace.run(
-        {QStringLiteral("--export-self-script"), script, QStringLiteral("/P:job.prj"), QStringLiteral("/S:quelle"),
+        {QStringLiteral("--export-self-script"), script, QStringLiteral("/P:") + projectPath, QStringLiteral("/S:quelle"),
          QStringLiteral("/D:ziel mit Blank"), QStringLiteral("/R:lauf.log"), QStringLiteral("/B:Bericht 'nachts' @SRC@")});
     ASSERT_TRUE(exported.finished && exported.exitCode == 0) << exported.describe();
 

@@ -244,7 +244,8 @@ TEST_F(CopyRun, StopDuringTheRunEndsTheToolAndIsReported)
     const QStringList output = outputLines();
     EXPECT_FALSE(output.contains("nie"));
     EXPECT_GE(output.count(AbortLine), 1);
-    EXPECT_TRUE(output.contains("Unbekannter Fehler: (-3)"));
+    EXPECT_TRUE(output.contains("Fehler: Der Kopiervorgang wurde vom Benutzer abgebrochen"));
+    EXPECT_FALSE(output.contains("Unbekannter Fehler: (-3)"));
     EXPECT_TRUE(fileLines("run.log")[1].endsWith(" : -3"));
 }
 

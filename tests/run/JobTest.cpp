@@ -90,19 +90,27 @@ TEST_F(Job, UnattendedJobOverThreePairs)
     EXPECT_EQ(projectModel().settings().CopySource, path("quelle3"));
     EXPECT_EQ(projectModel().settings().CopyDestination, path("ziel3"));
 
+    // Three records a pass, and the failed mail of the second after them.
     const QStringList runLog = runLogLines();
-    ASSERT_EQ(runLog.size(), 9);
+    ASSERT_EQ(runLog.size(), 10);
     const QString stamp = R"(^\d{4}-\d\d-\d\d  \d\d:\d\d:\d\d : )";
+    EXPECT_TRUE(QRegularExpression(stamp + QRegularExpression::escape(
+                                               "FEHLER : Fehler bei SendMail: Die Report-E-Mail wurde nicht zugestellt. (4)")
+                                   + "$")
+                    .match(runLog[6])
+                    .hasMatch())
+        << runLog[6].toStdString();
     const QList<int> codes = {1, 8, 1};
     for (int pass = 0; pass < 3; ++pass) {
+        const int first = pass * 3 + (pass == 2 ? 1 : 0);
         const QString pair = QRegularExpression::escape(
             QStringLiteral("(\"%1\" => \"%2\")").arg(path(QStringLiteral("quelle%1").arg(pass + 1)), path(QStringLiteral("ziel%1").arg(pass + 1))));
-        EXPECT_TRUE(QRegularExpression(stamp + "START " + pair + "$").match(runLog[pass * 3]).hasMatch())
-            << runLog[pass * 3].toStdString();
+        EXPECT_TRUE(QRegularExpression(stamp + "START " + pair + "$").match(runLog[first]).hasMatch())
+            << runLog[first].toStdString();
         EXPECT_TRUE(QRegularExpression(stamp + "ENDE " + pair + QStringLiteral(" : %1$").arg(codes[pass]))
-                        .match(runLog[pass * 3 + 1]).hasMatch())
-            << runLog[pass * 3 + 1].toStdString();
-        EXPECT_EQ(runLog[pass * 3 + 2], "********************");
+                        .match(runLog[first + 1]).hasMatch())
+            << runLog[first + 1].toStdString();
+        EXPECT_EQ(runLog[first + 2], "********************");
     }
 
     const QStringList report = QString::fromUtf8(readFile(path("report.log"))).split("\r\n");
@@ -175,7 +183,10 @@ TEST_F(Job, MissingToolEndsTheJobBeforeAnyRun)
     EXPECT_EQ(ProcessExitCode(appState()), 8);
     EXPECT_EQ(toolStarts(), 0);
     EXPECT_TRUE(mails.isEmpty());
-    EXPECT_FALSE(QFile::exists(path("run.log")));
+    // No run record, only the reason.
+    const QStringList runLog = runLogLines();
+    ASSERT_EQ(runLog.size(), 1);
+    EXPECT_TRUE(runLog[0].endsWith(" : FEHLER : ROBOCOPY.EXE wurde nicht gefunden. (8)")) << runLog[0].toStdString();
     EXPECT_EQ(debugLines(), QStringList({"ROBOCOPY.EXE wurde nicht gefunden. (8)",
                                          "Während des Vorganges ist ein Fehler aufgetreten."}));
 }
