@@ -93,6 +93,7 @@ void runPasses()
     const QList<DirPair> passes = JobPasses(model.settings());
     for (const DirPair& pass : passes) {
         if (appState().EndRequested) {
+            TellUnattended(QStringLiteral("Der Auftrag wurde durch ein Signal beendet; die übrigen Paare laufen nicht. (16)"));
             AddToExitStatus(16);
             break;
         }
