@@ -3,8 +3,9 @@
 #include <QStringList>
 
 // The exit status when a project named with "/P:" is there but cannot be
-// read. It is the next bit after the job's failure values (1 to 64), which it
-// never joins: no job runs then.
+// read: the next bit after the job's failure values (1 to 64). No job runs
+// then, so it comes alone; a job's own sum reaches 128 as well (two pairs with
+// a copy tool error), and the lines on standard error tell the two apart.
 constexpr int UnreadableProjectStatus = 128;
 
 struct CommandLineResult {
