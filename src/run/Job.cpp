@@ -4,6 +4,7 @@
 #include "robocopy/CopyCommand.h"
 #include "run/CopyRun.h"
 #include "run/JobFailure.h"
+#include "run/ProjectRunLock.h"
 #include "run/ReportMailer.h"
 #include "run/Validation.h"
 #include "support/AppState.h"
@@ -119,7 +120,8 @@ bool RunJob()
     frontEnd().clearOutput();
     state.DebugLogging = projectModel().settings().RobocopyDebugLogging;
     resolveRelativePaths();
-    if (ValidateProject())
+    ProjectRunLock lock;
+    if (lock.take() && ValidateProject())
         runPasses();
 
     const QString outcome = state.ExitStatus == 0 ? successText : failureText;
