@@ -120,8 +120,10 @@ bool RunJob()
     frontEnd().clearOutput();
     state.DebugLogging = projectModel().settings().RobocopyDebugLogging;
     resolveRelativePaths();
+    // Validated first, so that the RunLog line of a refused run goes to a
+    // RunLog that is fit to be written.
     ProjectRunLock lock;
-    if (lock.take() && ValidateProject())
+    if (ValidateProject() && lock.take())
         runPasses();
 
     const QString outcome = state.ExitStatus == 0 ? successText : failureText;

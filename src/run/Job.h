@@ -1,6 +1,6 @@
 #pragma once
 
-// One complete job: the project's run lock (ProjectRunLock), validation, a
+// One complete job: validation, the project's run lock (ProjectRunLock), a
 // copy run per pass, the report mail, the final message or, unattended,
 // closing the window. Adds to ExitStatus. Always returns false.
 bool RunJob();
