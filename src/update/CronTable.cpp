@@ -64,7 +64,7 @@ std::optional<QString> jobCommand(const QString& line)
 }
 
 // The text as cron hands it to the shell: up to the first unescaped "%",
-// with "\\%" made "%".
+// with "\%" made "%".
 QString cronCommandText(const QString& command)
 {
     QString text;

@@ -85,6 +85,14 @@ TEST(CronTable, KnowsATaskByWhatItRunsNeverByItsMarker)
 
     const TaskOwner percent{owner.programName, QStringLiteral("/j/a%b.prj")};
     EXPECT_TRUE(CronTable("5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/a'\\%'b.prj'\n").find(percent));
+
+    // Every path our own lines can carry reads back as that path.
+    for (const QString& project : {QStringLiteral("/srv/Jobs mit Blanks/it's \"quoted\" 100% fertig.prj"),
+                                   QStringLiteral("/srv/jobs/a\\%b %% $HOME `id` ; x.prj"),
+                                   QStringLiteral("/srv/jobs/ende mit backslash\\")}) {
+        const TaskOwner awkward{owner.programName, project};
+        EXPECT_TRUE(CronTable(TaskLine(task(project, 1, 0)).toUtf8() + "\n").find(awkward)) << project.toStdString();
+    }
 }
 
 TEST(CronTable, KeepsEveryForeignByte)
