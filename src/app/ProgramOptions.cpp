@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "project/ControlCharacters.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
@@ -73,6 +74,11 @@ QString projectArgument(const QStringList& classicArguments)
 int printCommands()
 {
     const ProjectSettings& settings = projectModel().settings();
+    const QString controlCharacter = ControlCharacterProblem(settings);
+    if (!controlCharacter.isEmpty()) {
+        printLine(stderr, controlCharacter + QStringLiteral("; der Befehl wird nicht ausgegeben."));
+        return 1;
+    }
     DetectRobocopyBuild();
     for (const DirPair& pass : JobPasses(settings)) {
         const QString switches =
@@ -87,21 +93,16 @@ int printCommands()
     return 0;
 }
 
+// The save and the exports tell their own failures, with the reason.
 int saveProject(const QString& fileName)
 {
-    if (SaveProject(fileName))
-        return 0;
-    printLine(stderr, QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
-    return 1;
+    return SaveProject(fileName) ? 0 : 1;
 }
 
-// Writes a script; a missing project file has been told by SaveSelfBatch.
+// Writes a script; SaveSelfBatch has told a missing project file.
 int exportScript(const std::function<bool(const QString&)>& save, const QString& fileName)
 {
-    if (save(fileName))
-        return 0;
-    printLine(stderr, QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben.").arg(fileName));
-    return 1;
+    return save(fileName) ? 0 : 1;
 }
 }
 

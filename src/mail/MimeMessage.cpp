@@ -1,6 +1,7 @@
 #include "mail/MimeMessage.h"
 
 #include "mail/MimeEncoding.h"
+#include "support/CheckedFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,8 +138,18 @@ bool MimeMessage::writeTo(QIODevice& out, QString* error) const
     return writeAll(out, "\r\n--" + m_boundary + "--\r\n", error);
 }
 
-bool MimeMessage::saveToFile(const QString& fileName) const
+bool MimeMessage::saveToFile(const QString& fileName, QString* error) const
 {
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeTo(file) && file.flush();
+    CheckedFileWriter file;
+    QString failure;
+    if (file.open(fileName, QIODevice::WriteOnly | QIODevice::Truncate, 0600) && writeTo(file, &failure)
+        && file.finish())
+        return true;
+    file.finish();
+    if (error)
+        *error = file.failure().isEmpty()
+                     ? failure
+                     : QStringLiteral("Die Kopie der Mail \"%1\" konnte nicht geschrieben werden: %2")
+                           .arg(fileName, file.failure());
+    return false;
 }

@@ -48,7 +48,9 @@ public:
     // False when the device refused a write or an attached file could not be
     // read; `error` then says which.
     bool writeTo(QIODevice& out, QString* error = nullptr) const;
-    bool saveToFile(const QString& fileName) const;
+    // Writes the message into the file (created 0600 or emptied), every
+    // write checked; false with the reason in German in `error`.
+    bool saveToFile(const QString& fileName, QString* error = nullptr) const;
 
 private:
     QByteArray headerBlock() const;

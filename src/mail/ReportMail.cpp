@@ -7,6 +7,7 @@
 #include "support/DebugLog.h"
 #include "support/FileHelpers.h"
 #include "support/PathHelpers.h"
+#include "support/ProblemReport.h"
 #include "support/TextCodec.h"
 
 #include <QFile>
@@ -64,7 +65,14 @@ qint64 saveCopy(const MimeMessage& message)
     const QString copy = CreateTempFileName();
     if (copy.isEmpty())
         return 0;
-    message.saveToFile(copy); // a copy that cannot be written only loses the size
+    // A copy that cannot be written only loses the size, but is told, and
+    // what was written of it goes.
+    QString failure;
+    if (!message.saveToFile(copy, &failure)) {
+        EraseFile(copy);
+        ReportProblem(failure);
+        return 0;
+    }
     const qint64 size = FileSizeOf(copy);
     if (appState().DebugLogging)
         WriteDebugLog(QStringLiteral("   EmailMessage als temp. Datei gespeichert in : \"") + copy + QLatin1Char('"'));

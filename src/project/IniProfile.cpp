@@ -1,12 +1,11 @@
 #include "project/IniProfile.h"
 
 #include "support/FileHelpers.h"
+#include "support/FileReplace.h"
 #include "support/TextCodec.h"
 #include "support/TextCompare.h"
 
-#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -365,25 +364,16 @@ bool LoadIniDocument(const QString& fileName, IniDocument& document)
     return ReadIniDocument(fileName, document) == FileReadResult::Read;
 }
 
-bool SaveIniDocument(const QString& fileName, const IniDocument& document)
+bool SaveIniDocument(const QString& fileName, const IniDocument& document, QString* error)
 {
-    if (fileName.isEmpty())
-        return false;
-    const bool isNew = !QFileInfo::exists(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // A project file holds a recoverable password: nobody else may read it.
-    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    const QByteArray bytes = document.toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QString reason;
+    // A project file holds a recoverable password: nobody else may read a
+    // new one.
+    if (ReplaceFileContents(fileName, document.toBytes(), 0600, reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool ParseIniInteger(const QString& text, int& value)

@@ -76,10 +76,11 @@ FileReadResult ReadIniDocument(const QString& fileName, IniDocument& document,
                                QString* systemError = nullptr);
 // Reads a profile file; false when it is missing or cannot be read.
 bool LoadIniDocument(const QString& fileName, IniDocument& document);
-// Replaces the file atomically (a temporary file beside it, then a rename),
-// so that a failed write leaves the old content. A new file is readable and
-// writable by its owner only, an existing file keeps its permissions.
-bool SaveIniDocument(const QString& fileName, const IniDocument& document);
+// Replaces the file atomically (ReplaceFileContents), so that a failed write
+// leaves the old content byte for byte. A new file is readable and writable
+// by its owner only, an existing file keeps its permissions. On failure
+// `error` (when given) gets the system's reason.
+bool SaveIniDocument(const QString& fileName, const IniDocument& document, QString* error = nullptr);
 
 // The profile helpers. Each opens the file anew, keeps no handle and reports
 // failure only through its result.

@@ -64,8 +64,11 @@ bool SaveProject(const QString& fileName)
     model.detectRobocopyVersion();
     // A failed write leaves the changes unsaved and the project's name as it
     // was, so that closing the window still asks about them.
-    if (!WriteProjectFile(fileName, model.settings()))
+    QString problem;
+    if (!WriteProjectFile(fileName, model.settings(), &problem)) {
+        ShowNotice(problem);
         return false;
+    }
     state.Modified = false;
     state.ProjectFile = fileName;
     Q_EMIT model.captionChanged(model.windowCaption());

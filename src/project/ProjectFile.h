@@ -16,9 +16,10 @@ QString DefaultReportLogPath();
 // gives `previous` unchanged and, in `problem`, the reason in German.
 ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& previous,
                                 QString* problem = nullptr);
-// Writes every setting into the file, keeping keys it does not know; false
-// when the file could not be written.
-bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings);
+// Writes every setting into the file, keeping keys it does not know. The file
+// is replaced as a whole or not at all. False when it could not be written:
+// then `problem` (when given) says why in German, with the system's reason.
+bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings, QString* problem = nullptr);
 
 // Loads a project into the program's project (an empty or missing file gives
 // the defaults) and names it the current project file. False when the file is
@@ -26,5 +27,7 @@ bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings);
 bool LoadProject(const QString& fileName, QString* problem = nullptr);
 // Saves the program's project and names the file the current project file.
 // A name that stands for something other than a regular file (a device, a
-// FIFO) is refused with a message, and nothing changes.
+// FIFO) is refused, and a file that cannot be written is told with the
+// system's reason (a box, or standard error without a window); then the old
+// file and Modified stay as they were.
 bool SaveProject(const QString& fileName);

@@ -124,7 +124,17 @@ QString formatValue(const QString& value) { return value; }
 QString formatValue(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 QString formatValue(int value) { return QString::number(value); }
 QString formatValue(double value) { return FormatIniFloat(value); }
-QString formatValue(const QStringList& value) { return JoinList(value); }
+// A list whose stored text begins and ends with the same quote (one entry
+// "a b", or "x";"y") would lose those quotes on reading, as every enclosed
+// value does; one more pair around it, which reading takes off, keeps it as
+// it was from save to save.
+QString formatValue(const QStringList& value)
+{
+    const QString text = JoinList(value);
+    const bool enclosed = text.size() >= 2 && text.front() == text.back()
+                          && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''));
+    return enclosed ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
 template <typename Enum>
     requires std::is_enum_v<Enum>
 QString formatValue(Enum value)
@@ -328,11 +338,18 @@ ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& 
     return settings;
 }
 
-bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings)
+bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings, QString* problem)
 {
     IniDocument document;
-    if (QFileInfo::exists(fileName) && !LoadIniDocument(fileName, document))
+    QString systemError;
+    // The keys the program does not know come from the file as it is; one
+    // that cannot be read is not replaced by a file without them.
+    const FileReadResult read = ReadIniDocument(fileName, document, &systemError);
+    if (read != FileReadResult::Read && read != FileReadResult::Missing) {
+        if (problem)
+            *problem = unreadableProjectText(fileName, read, systemError);
         return false;
+    }
 
     writeEmailSection(document, settings);
     for (const KeyField& entry : robocopyHeadKeys)
@@ -345,5 +362,9 @@ bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings)
     }
     for (const KeyField& entry : robocopyKeys)
         writeFields(document, entry, settings);
-    return SaveIniDocument(fileName, document);
+    if (SaveIniDocument(fileName, document, &systemError))
+        return true;
+    if (problem)
+        *problem = QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden: %2").arg(fileName, systemError);
+    return false;
 }

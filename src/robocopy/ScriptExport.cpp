@@ -1,5 +1,6 @@
 #include "robocopy/ScriptExport.h"
 
+#include "project/ControlCharacters.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
 #include "robocopy/ParameterDisplay.h"
@@ -8,11 +9,17 @@
 #include "support/CommandLineSplitter.h"
 #include "support/Dialogs.h"
 #include "support/FileHelpers.h"
+#include "support/FileReplace.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr qsizetype boxInteriorWidth = 41;
@@ -56,6 +63,20 @@ QString copyCommand(const ProjectSettings& settings, const DirPair& pass, Roboco
     return shellCommand(QStringList{TrimText(settings.RobocopyPath)} + SplitCommandLine(parameters));
 }
 
+// A run bit for everyone who may read the script. A new script gets them
+// when it is made (0777 less the umask); an old one that lacked them gets
+// them here.
+bool addRunBits(const QString& fileName, QString& error)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || ::chmod(name.constData(), status.st_mode | ((status.st_mode & 0444) >> 2)) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 bool writeScript(const QString& fileName, const QStringList& lines)
 {
     // The script replaces the target by a rename, which would put a regular
@@ -64,21 +85,12 @@ bool writeScript(const QString& fileName, const QStringList& lines)
         ShowNotice(NoRegularFileMessage(fileName));
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!file.commit())
-        return false;
-    // Run bit for everyone who may read the script.
-    QFileDevice::Permissions permissions = QFile::permissions(fileName);
-    if (permissions & QFileDevice::ReadOwner)
-        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-    if (permissions & QFileDevice::ReadGroup)
-        permissions |= QFileDevice::ExeGroup;
-    if (permissions & QFileDevice::ReadOther)
-        permissions |= QFileDevice::ExeOther;
-    return QFile::setPermissions(fileName, permissions);
+    QString error;
+    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (ReplaceFileContents(fileName, bytes, 0777, error) && addRunBits(fileName, error))
+        return true;
+    ShowNotice(QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben: %2").arg(fileName, error));
+    return false;
 }
 }
 
@@ -93,6 +105,11 @@ bool SaveRobocopyBatch(const QString& fileName)
 {
     DetectRobocopyBuild();
     const ProjectSettings& settings = projectModel().settings();
+    const QString controlCharacter = ControlCharacterProblem(settings);
+    if (!controlCharacter.isEmpty()) {
+        ShowNotice(controlCharacter + QStringLiteral("; das Skript wird nicht geschrieben."));
+        return false;
+    }
     QStringList lines = {QStringLiteral("#!/bin/sh"), borderLine(),
                          boxLine(QStringLiteral("  RoboCopy-Parameter wurden erzeugt von  ")),
                          nameLine(), addressLine(), borderLine(), QString()};

@@ -1,5 +1,6 @@
 #include "robocopy/SwitchBuilder.h"
 
+#include "support/CommandLineSplitter.h"
 #include "support/TextCompare.h"
 
 #include <QDate>
@@ -26,6 +27,18 @@ constexpr std::array<AttributeLetter, 9> attributeLetters = {{
     {'O', nullptr, &ProjectSettings::RobocopyExIncludeOffline, false},
 }};
 
+// A list entry reaches the copy tool as exactly one argument, whatever it
+// holds (POSIX names may hold a double quote): an entry that the splitter
+// gives back as it is stays as it is, any other is quoted as source and
+// destination are. So "a b" becomes "\"a b\"" as ever, while a"b cannot end
+// its quotes and start a switch of its own.
+QString listArgument(const QString& entry)
+{
+    if (entry.isEmpty() || SplitCommandLine(entry) == QStringList{entry})
+        return entry;
+    return QuoteCommandLineArgument(entry);
+}
+
 class SwitchString {
 public:
     void add(const QString& switchText) { m_text += QLatin1Char(' ') + switchText; }
@@ -44,10 +57,8 @@ public:
         if (entries.isEmpty())
             return;
         add(QLatin1String(switchText));
-        for (const QString& entry : entries) {
-            const QString trimmed = TrimText(entry);
-            add(trimmed.contains(QLatin1Char(' ')) ? QLatin1Char('"') + trimmed + QLatin1Char('"') : trimmed);
-        }
+        for (const QString& entry : entries)
+            add(listArgument(TrimText(entry)));
     }
     // A number text appears as stored, but only when its value is above 0.
     void addNumberText(const char* switchText, const QString& text)

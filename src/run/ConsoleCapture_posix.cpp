@@ -7,6 +7,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace {
 constexpr int pollMilliseconds = 30;
 constexpr int ctrlCGraceMilliseconds = 500;
@@ -94,6 +101,23 @@ QString startFailureReason(const QProcess& process)
     return process.errorString().section(QStringLiteral(": "), -1);
 }
 
+// The program ends with ours: killed (kill -9 included), we could neither
+// stop it nor write its records, so it must not go on alone. Set in the
+// child before the program starts; should we have ended before that, the
+// child ends at once.
+void endWithParent(QProcess& process)
+{
+#ifdef Q_OS_LINUX
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+            ::_exit(127); // nobody is left to read it
+    });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
 int exitCodeOf(const QProcess& process)
 {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : CaptureTerminated;
@@ -124,6 +148,7 @@ int RunCapturedUtf8(const QString& command, const QString& parameters,
         process.setStandardInputFile(QProcess::nullDevice());
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    endWithParent(process);
     process.start(absoluteProgram(command), SplitCommandLine(parameters), QIODevice::ReadWrite);
     if (!process.waitForStarted()) {
         if (startError)

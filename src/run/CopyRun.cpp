@@ -9,6 +9,7 @@
 #include "run/JobFailure.h"
 #include "run/LineCutter.h"
 #include "support/AppState.h"
+#include "support/CheckedFileWriter.h"
 #include "support/CommandLineSplitter.h"
 #include "support/DebugLog.h"
 #include "support/Dialogs.h"
@@ -85,30 +86,32 @@ unsigned newLogFileMode(const QString& fileName)
     return inTemporary ? 0600 : 0666;
 }
 
-// Opens a log file as `mode` says and lets `write` fill it. A device or FIFO
-// under the name is written into, never replaced; a FIFO without a reader
-// fails at once. False with the reason in `error`.
-bool writeLog(const QString& fileName, QIODevice::OpenMode mode, const std::function<bool(QFile&)>& write,
+// Opens a log file as `mode` says and lets `write` fill it, every write
+// checked. A device or FIFO under the name is written into, never replaced; a
+// FIFO without a reader fails at once. A failed append takes its bytes back.
+// False with the system's reason in `error`.
+bool writeLog(const QString& fileName, QIODevice::OpenMode mode, const std::function<bool(QIODevice&)>& write,
               QString& error)
 {
-    QFile file(fileName);
-    if (!OpenForWriting(file, mode, newLogFileMode(fileName), error))
-        return false;
-    if (write(file) && file.flush())
+    CheckedFileWriter file;
+    if (file.open(fileName, mode, newLogFileMode(fileName)) && write(file) && file.finish())
         return true;
-    error = file.errorString();
+    file.restore();
+    error = file.failure();
     return false;
 }
 
-bool writeOutputLines(QFile& file)
+bool writeOutputLines(QIODevice& file)
 {
     return frontEnd().writeOutputLines(file);
 }
 
+// The log by its full path: a default log in a temporary directory that was
+// refused is a bare name, relative to the current directory.
 void reportLogFailure(const QString& error)
 {
     reportProblem(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
-                      .arg(appState().ReportLogPath, error));
+                      .arg(QFileInfo(appState().ReportLogPath).absoluteFilePath(), error));
 }
 
 void writeReportLog()
@@ -264,8 +267,9 @@ bool AppendRunLog(const QString& fileName, const QString& line)
     const QByteArray record = (line + QStringLiteral("\r\n")).toUtf8();
     QString error;
     if (!writeLog(fileName, QIODevice::WriteOnly | QIODevice::Append,
-                  [&](QFile& file) { return file.write(record) == record.size(); }, error)) {
-        reportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2").arg(fileName, error));
+                  [&](QIODevice& file) { return file.write(record) == record.size(); }, error)) {
+        reportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
+                          .arg(QFileInfo(fileName).absoluteFilePath(), error));
         return false;
     }
     ShowRunLogFile(fileName);
@@ -284,7 +288,7 @@ void AppendOutputToReportLog()
     const bool breakNeeded = !endsWithLineBreak(appState().ReportLogPath);
     QString error;
     if (!writeLog(appState().ReportLogPath, QIODevice::WriteOnly | QIODevice::Append,
-                  [&](QFile& file) {
+                  [&](QIODevice& file) {
                       return (!breakNeeded || file.write(lineEnd) == lineEnd.size()) && writeOutputLines(file);
                   },
                   error))

@@ -4,6 +4,7 @@
 #include "robocopy/CopyCommand.h"
 #include "run/CopyRun.h"
 #include "run/JobFailure.h"
+#include "run/ProjectRunLock.h"
 #include "run/ReportMailer.h"
 #include "run/Validation.h"
 #include "support/AppState.h"
@@ -124,7 +125,10 @@ bool RunJob()
     frontEnd().clearOutput();
     state.DebugLogging = projectModel().settings().RobocopyDebugLogging;
     resolveRelativePaths();
-    if (ValidateProject())
+    // Validated first, so that the RunLog line of a refused run goes to a
+    // RunLog that is fit to be written.
+    ProjectRunLock lock;
+    if (ValidateProject() && lock.take())
         runPasses();
 
     const QString outcome = state.ExitStatus == 0 ? successText : failureText;

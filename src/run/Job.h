@@ -1,8 +1,8 @@
 #pragma once
 
-// One complete job: validation, a copy run per pass, the report mail, the
-// final message or, unattended, closing the window. Adds to ExitStatus.
-// Always returns false.
+// One complete job: validation, the project's run lock (ProjectRunLock), a
+// copy run per pass, the report mail, the final message or, unattended,
+// closing the window. Adds to ExitStatus. Always returns false.
 bool RunJob();
 
 // The stop image: while the copy tool runs, asks (unless unattended) and then

@@ -1,5 +1,6 @@
 #include "run/Validation.h"
 
+#include "project/ControlCharacters.h"
 #include "project/ProjectModel.h"
 #include "run/JobFailure.h"
 #include "support/FileAccess.h"
@@ -69,6 +70,9 @@ bool checkMail(const ProjectSettings& settings)
 bool ValidateProject()
 {
     const ProjectSettings& settings = projectModel().settings();
+    const QString controlCharacter = ControlCharacterProblem(settings);
+    if (!controlCharacter.isEmpty())
+        return ReportJobFailure(controlCharacter + QStringLiteral("; der Kopiervorgang wird nicht gestartet."), 1);
     if (!IsExistingFile(TrimText(settings.RobocopyPath)))
         return ReportJobFailure(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
     const bool pathsValid = settings.DirPairs.isEmpty() ? checkSinglePair(settings) : checkPairList(settings);

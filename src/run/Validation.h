@@ -1,6 +1,7 @@
 #pragma once
 
-// Checks the project before a job: the copy tool is there, every source
+// Checks the project before a job: no path or list entry holds a control
+// character (ControlCharacterProblem, value 1), the copy tool is there, every source
 // exists, every destination is given and differs from its source, monitoring
 // is not combined with a list of pairs, and template and SMTP server are there
 // when a mail may be sent. Stops at the first failure: its message (unless

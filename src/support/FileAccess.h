@@ -9,11 +9,12 @@
 // a device such as /dev/null or a FIFO is written into, never unlinked or
 // renamed over, and only regular files are read.
 
-// Opens `file` (named already) for writing; `mode` is WriteOnly with Truncate
-// or Append. A FIFO is opened without waiting for a reader and fails when it
-// has none; a file that does not exist yet is made with the permission bits
-// `newFileMode` (less the umask). On failure `error` gets the reason.
-bool OpenForWriting(QFile& file, QIODevice::OpenMode mode, unsigned newFileMode, QString& error);
+// Opens a file by name for writing and answers its descriptor (-1 on
+// failure, with the reason in `error`); `mode` is WriteOnly with Truncate or
+// Append. A FIFO is opened without waiting for a reader and fails when it has
+// none; a file that does not exist yet is made with the permission bits
+// `newFileMode` (less the umask).
+int OpenDescriptorForWriting(const QString& fileName, QIODevice::OpenMode mode, unsigned newFileMode, QString& error);
 
 // Opens `file` (named already) for reading when it is a regular file (links
 // followed); never waits for a FIFO's writer and never opens a device.

@@ -30,20 +30,17 @@ bool adopt(QFile& file, int descriptor, QIODevice::OpenMode mode)
 }
 }
 
-bool OpenForWriting(QFile& file, QIODevice::OpenMode mode, unsigned newFileMode, QString& error)
+int OpenDescriptorForWriting(const QString& fileName, QIODevice::OpenMode mode, unsigned newFileMode, QString& error)
 {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
     flags |= mode.testFlag(QIODevice::Append) ? O_APPEND : mode.testFlag(QIODevice::Truncate) ? O_TRUNC : 0;
-    const int descriptor = ::open(QFile::encodeName(file.fileName()).constData(), flags, mode_t(newFileMode));
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), flags, mode_t(newFileMode));
     if (descriptor < 0) {
         error = systemError(errno);
-        return false;
+        return -1;
     }
     makeBlocking(descriptor);
-    if (adopt(file, descriptor, mode))
-        return true;
-    error = file.errorString();
-    return false;
+    return descriptor;
 }
 
 bool OpenRegularFileForReading(QFile& file)

@@ -190,19 +190,16 @@ void MainWindow::barItemLoadSettingsClick()
 void MainWindow::barItemSaveSettingsClick()
 {
     const QString fileName = m_chooseFile(saveRequest(ProjectFilter, QStringLiteral("prj")));
-    if (!fileName.isEmpty() && !SaveProject(fileName))
-        ShowGeneralError(QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
+    if (!fileName.isEmpty())
+        SaveProject(fileName); // a failure has been told with its reason
 }
 
-// Both script exports share the save dialog. Without a project file the
-// self-invoking script has told the user already.
+// Both script exports share the save dialog; each tells its own failure.
 void MainWindow::saveScript(bool (*save)(const QString&))
 {
     const QString fileName = m_chooseFile(saveRequest(ScriptFilter, QStringLiteral("sh")));
-    if (fileName.isEmpty() || save(fileName))
-        return;
-    if (save == SaveRobocopyBatch || !TrimText(appState().ProjectFile).isEmpty())
-        ShowGeneralError(QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben.").arg(fileName));
+    if (!fileName.isEmpty())
+        save(fileName);
 }
 
 // The dialog starts in the directory of the field's current file.

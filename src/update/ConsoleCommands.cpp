@@ -63,7 +63,7 @@ int DeleteTaskOnConsole(const QString& projectFile)
         return fail(QStringLiteral("Bitte geben Sie die Projektdatei mit /P:<Datei> an."));
     QStringList removed;
     QString error;
-    if (!DeleteTask(TaskName(projectFile), removed, error))
+    if (!DeleteTask(projectFile, removed, error))
         return fail(error);
     if (removed.isEmpty())
         printLine(stdout, QStringLiteral("Es gibt keinen Task mit dem Namen \"%1\".").arg(TaskName(projectFile)));

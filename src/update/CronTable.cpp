@@ -1,31 +1,11 @@
 #include "update/CronTable.h"
 
+#include "support/TextCompare.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
-// The comment of a shell command line: from the first "#" that begins a word
-// outside quotes to the end; empty when there is none.
-QString shellComment(const QString& line)
-{
-    QChar quote;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else if (quote == QLatin1Char('"') && c == QLatin1Char('\\'))
-                ++i;
-        } else if (c == QLatin1Char('\\')) {
-            ++i;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('#') && (i == 0 || line[i - 1].isSpace())) {
-            return line.mid(i);
-        }
-    }
-    return QString();
-}
-
 const QRegularExpression jobLine(QStringLiteral(R"(^\s*(\S+)\s+(\S+)\s+\S+\s+\S+\s+(\S+)\s+(.*)$)"));
 // A line with a nickname for its time ("@daily", "@reboot") has one field.
 const QRegularExpression nicknameLine(QStringLiteral(R"(^\s*@\S+\s+(.*)$)"));
@@ -67,6 +47,76 @@ int readNumber(const QString& field, int maximum)
     const int value = field.toInt(&ok);
     return ok && value >= 0 && value <= maximum ? value : 0;
 }
+
+// The command of a job line (after its time fields or nickname); none for a
+// comment, an environment setting or a blank line.
+std::optional<QString> jobCommand(const QString& line)
+{
+    if (line.trimmed().startsWith(QLatin1Char('#')))
+        return std::nullopt;
+    const QRegularExpressionMatch nickname = nicknameLine.match(line);
+    if (nickname.hasMatch())
+        return nickname.captured(1);
+    const QRegularExpressionMatch fields = jobLine.match(line);
+    if (fields.hasMatch())
+        return fields.captured(4);
+    return std::nullopt;
+}
+
+// The text as cron hands it to the shell: up to the first unescaped "%",
+// with "\%" made "%".
+QString cronCommandText(const QString& command)
+{
+    QString text;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        if (command[i] == QLatin1Char('\\') && i + 1 < command.size() && command[i + 1] == QLatin1Char('%')) {
+            text += QLatin1Char('%');
+            ++i;
+        } else if (command[i] == QLatin1Char('%')) {
+            break;
+        } else {
+            text += command[i];
+        }
+    }
+    return text;
+}
+
+// Unquoted, these make the shell do more than run one program with plain
+// words: operators, expansions, patterns.
+bool isSpecialToTheShell(QChar c)
+{
+    return QStringView(u";&|<>()$`*?[]{}~").contains(c);
+}
+
+// The text inside double quotes from `i` (behind the opening quote) to the
+// closing one, added to `word`; false for an expansion or no closing quote.
+bool takeDoubleQuoted(const QString& text, qsizetype& i, QString& word)
+{
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"'))
+            return true;
+        if (c == QLatin1Char('$') || c == QLatin1Char('`'))
+            return false;
+        if (c == QLatin1Char('\\') && i + 1 < text.size() && QStringView(u"$`\"\\").contains(text[i + 1]))
+            ++i;
+        word += text[i];
+    }
+    return false;
+}
+
+bool isOwnedBy(const QString& line, const TaskOwner& owner)
+{
+    const std::optional<QString> command = jobCommand(line);
+    const std::optional<QStringList> words = command ? CommandWords(*command) : std::nullopt;
+    if (!words || words->size() != 3 || QFileInfo(words->at(0)).fileName() != owner.programName)
+        return false;
+    const auto isAuto = [](const QString& word) { return UpperAscii(word) == QLatin1String("/AUTO"); };
+    const auto isProject = [&](const QString& word) {
+        return UpperAscii(word.left(3)) == QLatin1String("/P:") && word.mid(3) == owner.project;
+    };
+    return (isAuto(words->at(1)) && isProject(words->at(2))) || (isProject(words->at(1)) && isAuto(words->at(2)));
+}
 }
 
 QString CronEscape(const QString& text)
@@ -97,48 +147,41 @@ QByteArray CronTable::text() const
     return m_lines.join('\n');
 }
 
-qsizetype CronTable::indexOf(const QString& name, qsizetype from) const
+qsizetype CronTable::indexOf(const TaskOwner& owner, qsizetype from) const
 {
-    const QString marker = TaskMarker(name);
-    for (qsizetype i = from; i < m_lines.size(); ++i) {
-        const QString line = QString::fromUtf8(m_lines[i]);
-        const QString comment = shellComment(line);
-        // A comment line of its own is no task, whatever it says.
-        if (comment == marker && !line.left(line.size() - comment.size()).trimmed().isEmpty())
+    for (qsizetype i = from; i < m_lines.size(); ++i)
+        if (isOwnedBy(QString::fromUtf8(m_lines[i]), owner))
             return i;
-    }
     return -1;
 }
 
-std::optional<ScheduledTask> CronTable::find(const QString& name) const
+std::optional<ScheduledTask> CronTable::find(const TaskOwner& owner) const
 {
-    const qsizetype index = indexOf(name);
+    const qsizetype index = indexOf(owner);
     if (index < 0)
         return std::nullopt;
     ScheduledTask task;
-    task.name = name;
+    task.project = owner.project;
     const QString line = QString::fromUtf8(m_lines[index]);
     const QRegularExpressionMatch nickname = nicknameLine.match(line);
     const QRegularExpressionMatch fields = jobLine.match(line);
     if (nickname.hasMatch()) {
         task.command = nickname.captured(1);
-    } else if (fields.hasMatch()) {
+    } else {
         task.schedule = {readNumber(fields.captured(2), 23), readNumber(fields.captured(1), 59),
                          readDays(fields.captured(3))};
         task.command = fields.captured(4);
-    } else {
-        task.command = line.trimmed();
     }
     return task;
 }
 
-void CronTable::put(const ScheduledTask& task)
+void CronTable::put(const TaskOwner& owner, const ScheduledTask& task)
 {
     const QByteArray line = TaskLine(task).toUtf8();
-    const qsizetype index = indexOf(task.name);
+    const qsizetype index = indexOf(owner);
     if (index >= 0) {
         m_lines[index] = line;
-        for (qsizetype next = indexOf(task.name, index + 1); next >= 0; next = indexOf(task.name, next))
+        for (qsizetype next = indexOf(owner, index + 1); next >= 0; next = indexOf(owner, next))
             m_lines.removeAt(next);
         return;
     }
@@ -148,12 +191,54 @@ void CronTable::put(const ScheduledTask& task)
     m_lines.insert(m_lines.size() - 1, line);
 }
 
-QStringList CronTable::remove(const QString& name)
+QStringList CronTable::remove(const TaskOwner& owner)
 {
     QStringList removed;
-    for (qsizetype index = indexOf(name); index >= 0; index = indexOf(name, index)) {
+    for (qsizetype index = indexOf(owner); index >= 0; index = indexOf(owner, index)) {
         removed.append(QString::fromUtf8(m_lines[index]));
         m_lines.removeAt(index);
     }
     return removed;
+}
+
+std::optional<QStringList> CommandWords(const QString& command)
+{
+    const QString text = cronCommandText(command);
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        if (c == QLatin1Char('#') && !inWord)
+            break; // a comment to the end of the line
+        if (isSpecialToTheShell(c))
+            return std::nullopt;
+        inWord = true;
+        if (c == QLatin1Char('\'')) {
+            const qsizetype close = text.indexOf(QLatin1Char('\''), i + 1);
+            if (close < 0)
+                return std::nullopt;
+            word += text.mid(i + 1, close - i - 1);
+            i = close;
+        } else if (c == QLatin1Char('"')) {
+            if (!takeDoubleQuoted(text, ++i, word))
+                return std::nullopt;
+        } else if (c == QLatin1Char('\\')) {
+            if (++i == text.size())
+                return std::nullopt;
+            word += text[i];
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words.append(word);
+    return words;
 }

@@ -168,13 +168,13 @@ bool UrlAvailable(const QUrl& url, int timeoutMs)
 }
 
 bool DownloadToFile(const QUrl& url, const QString& fileName, int timeoutMs,
-                    const std::function<void(HttpGet&)>& watch)
+                    const std::function<void(HttpGet&)>& watch, qint64 maximumBytes)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     HttpGet request(url, QFileInfo(ProgramPath()).fileName(), timeoutMs);
-    request.setTarget(&file);
+    request.setTarget(&file, maximumBytes);
     if (watch)
         watch(request);
     const bool received = request.run();

@@ -69,7 +69,8 @@ bool UrlAvailable(const QUrl& url, int timeoutMs);
 
 // Writes the body of the response, whatever its status, into the file (which
 // is created or emptied). `watch`, when given, sees the request before it
-// starts (to show its progress and offer a cancel). The user agent is the
-// program file's name.
+// starts (to show its progress and offer a cancel). A body beyond
+// `maximumBytes` (-1: no limit) ends the download at that size as failed.
+// The user agent is the program file's name.
 bool DownloadToFile(const QUrl& url, const QString& fileName, int timeoutMs,
-                    const std::function<void(HttpGet&)>& watch = {});
+                    const std::function<void(HttpGet&)>& watch = {}, qint64 maximumBytes = -1);

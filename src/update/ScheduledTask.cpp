@@ -4,6 +4,7 @@
 #include "robocopy/ScriptExport.h"
 #include "support/AppState.h"
 #include "support/Dialogs.h"
+#include "support/FileLock.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
@@ -12,14 +13,36 @@
 #include <QFileInfo>
 
 namespace {
+// Two changes at once (two --create-task, the window and a script) would
+// each write back what they read, and the first one's task would be lost.
+constexpr int crontabLockWaitMilliseconds = 90000;
+
 bool changeCrontab(const std::function<void(CronTable&)>& change, QString& error)
 {
+    FileLock lock;
+    QString lockError;
+    switch (lock.take(QStringLiteral("crontab.lock"), crontabLockWaitMilliseconds, lockError)) {
+    case FileLock::Result::Taken:
+        break;
+    case FileLock::Result::Busy:
+        error = QStringLiteral("Die Aufgabenplanung wird gerade von einem anderen Vorgang geändert; "
+                               "bitte versuchen Sie es später noch einmal.");
+        return false;
+    case FileLock::Result::Unavailable:
+        error = QStringLiteral("Die Sperre der Aufgabenplanung konnte nicht angelegt werden: %1").arg(lockError);
+        return false;
+    }
     QByteArray text;
     if (!ReadCrontab(text, error))
         return false;
     CronTable table(text);
     change(table);
     return table.text() == text || WriteCrontab(table.text(), error);
+}
+
+TaskOwner ownerOf(const QString& projectFile)
+{
+    return {QFileInfo(ProgramPath()).fileName(), QFileInfo(projectFile).absoluteFilePath()};
 }
 
 bool holdsLineBreak(const QString& text)
@@ -66,7 +89,7 @@ void addNewTask(const QString& projectFile, bool replacesTask, const TaskEditor&
     if (edit(*task)) {
         if (!PutTask(*task, error))
             showError(error);
-    } else if (replacesTask && !DeleteTask(task->name, removed, error)) {
+    } else if (replacesTask && !DeleteTask(projectFile, removed, error)) {
         showError(error);
     }
 }
@@ -85,6 +108,7 @@ std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& 
         return std::nullopt;
     ScheduledTask task;
     task.name = TaskName(project);
+    task.project = project;
     task.schedule = {at.hour(), at.minute(), AllDays};
     // The arguments of the self script; every one quoted for the shell cron
     // runs the line with.
@@ -95,23 +119,25 @@ std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& 
     return task;
 }
 
-bool FindTask(const QString& name, std::optional<ScheduledTask>& task, QString& error)
+bool FindTask(const QString& projectFile, std::optional<ScheduledTask>& task, QString& error)
 {
     QByteArray text;
     if (!ReadCrontab(text, error))
         return false;
-    task = CronTable(text).find(name);
+    task = CronTable(text).find(ownerOf(projectFile));
+    if (task)
+        task->name = TaskName(projectFile);
     return true;
 }
 
 bool PutTask(const ScheduledTask& task, QString& error)
 {
-    return changeCrontab([&](CronTable& table) { table.put(task); }, error);
+    return changeCrontab([&](CronTable& table) { table.put(ownerOf(task.project), task); }, error);
 }
 
-bool DeleteTask(const QString& name, QStringList& removedLines, QString& error)
+bool DeleteTask(const QString& projectFile, QStringList& removedLines, QString& error)
 {
-    return changeCrontab([&](CronTable& table) { removedLines = table.remove(name); }, error);
+    return changeCrontab([&](CronTable& table) { removedLines = table.remove(ownerOf(projectFile)); }, error);
 }
 
 void CreateScheduledTask(const TaskEditor& edit)
@@ -125,7 +151,7 @@ void CreateScheduledTask(const TaskEditor& edit)
     const QString name = TaskName(projectFile);
     std::optional<ScheduledTask> existing;
     QString error;
-    if (!FindTask(name, existing, error)) {
+    if (!FindTask(projectFile, existing, error)) {
         showError(error);
         return;
     }

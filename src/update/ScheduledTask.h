@@ -11,7 +11,9 @@
 
 // The project as a job of the user's crontab: the program runs it unattended
 // (/AUTO /P:) at the chosen time. The crontab stands in for the Windows task
-// scheduler; a task is one line marked with its name.
+// scheduler; a task is one line that runs the program with "/AUTO" and the
+// project's absolute path (TaskOwner), with its name as a comment. Two
+// projects of the same file name in different directories have a task each.
 
 // "Tralvisync - " and the project file's name without directory and extension.
 QString TaskName(const QString& projectFile);
@@ -23,12 +25,14 @@ QString TaskName(const QString& projectFile);
 std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& projectFile, const QTime& at,
                                      const QStringList& extraArguments = {});
 
-// The operations on the crontab; each reads it afresh and writes it only
-// when it changed. False with a German text in `error` when the crontab
-// could not be read or written.
-bool FindTask(const QString& name, std::optional<ScheduledTask>& task, QString& error);
+// The operations on the project's task in the crontab; each reads it afresh.
+// A change is a read, the change and a write (only when it changed) under a
+// lock of the user's (FileLock "crontab.lock"), so that changes made at the
+// same time by several processes all stay. False with a German text in
+// `error` when the crontab could not be read or written.
+bool FindTask(const QString& projectFile, std::optional<ScheduledTask>& task, QString& error);
 bool PutTask(const ScheduledTask& task, QString& error);
-bool DeleteTask(const QString& name, QStringList& removedLines, QString& error);
+bool DeleteTask(const QString& projectFile, QStringList& removedLines, QString& error);
 
 // Edits a task's schedule (the window's dialog); true when the user confirms.
 using TaskEditor = std::function<bool(ScheduledTask& task)>;

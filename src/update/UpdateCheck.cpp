@@ -102,7 +102,9 @@ UpdateFinding FindUpdate(const UpdateSettings& settings)
     const QString informationFile = CreateTempFileName();
     if (informationFile.isEmpty())
         return finding;
-    if (DownloadToFile(settings.informationUrl, informationFile, settings.timeoutMs))
+    // No more is fetched than the profile reader takes: a larger answer is
+    // not readable, and an endless one would fill the disk.
+    if (DownloadToFile(settings.informationUrl, informationFile, settings.timeoutMs, {}, MaxProfileFileBytes))
         finding.information = readInformation(informationFile, settings.internalName);
     DeleteFileWithRetry(informationFile);
 

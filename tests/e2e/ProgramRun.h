@@ -7,6 +7,7 @@
 
 class QProcess;
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -69,6 +70,11 @@ struct TreeContent {
 };
 TreeContent ReadTree(const QString& root);
 std::string Describe(const TreeContent& tree);
+
+// The processes that got `argument` among their arguments.
+QList<qint64> ProcessesWithArgument(const QString& argument);
+// Waits up to `milliseconds` for `condition`, looking every 20 ms.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds);
 
 // The lines of a text file written with CR LF line ends. `ok` tells whether
 // every line, the last included, ended with CR LF.

@@ -1,12 +1,18 @@
 #include "mail/MimeMessage.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "FileSizeLimit.h"
 #include "MailTestPeers.h"
 
 namespace {
@@ -94,4 +100,35 @@ TEST(MimeMessage, ClearForgetsEverythingAndAMissingAttachmentFails)
     EXPECT_TRUE(message.recipients.isEmpty());
     EXPECT_TRUE(message.subject.isEmpty());
     EXPECT_EQ(message.contentType, "multipart/alternative");
+}
+
+namespace {
+// The saved copy of a mail on a full disk: the failure says which file and
+// the system's reason.
+TEST(MimeMessage, ASavedCopyThatCannotBeWrittenTellsTheReason)
+{
+    QTemporaryDir directory;
+    const QString attachment = directory.filePath("report.log");
+    {
+        QFile file(attachment);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'x'));
+    }
+    MimeMessage message = sampleMessage();
+    message.addAttachment(attachment);
+    const QString copy = directory.filePath("kopie.eml");
+
+    QString error;
+    bool saved = true;
+    {
+        const FileSizeLimit fullDisk(4096);
+        saved = message.saveToFile(copy, &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, QStringLiteral("Die Kopie der Mail \"%1\" konnte nicht geschrieben werden: %2")
+                         .arg(copy, QString::fromLocal8Bit(std::strerror(EFBIG))));
+
+    EXPECT_TRUE(message.saveToFile(copy, &error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(copy).size(), written(message).size());
+}
 }

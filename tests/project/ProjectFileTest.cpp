@@ -270,6 +270,29 @@ TEST_F(ProjectFileTest, ListOrderSurvivesSaveAndLoad)
     EXPECT_EQ(first.RobocopyIncludeFiles, (QStringList{"Alpha.doc", "beta.doc", "zeta.doc"}));
 }
 
+// A list whose stored text would begin and end with the same quote keeps
+// its entries, and its file, from save to save.
+TEST_F(ProjectFileTest, ListEntriesInQuotesSurviveSaveAfterSave)
+{
+    const QList<QStringList> lists = {{"\"a b\""}, {"\"a b\"", "\"c\""}, {"'x'"}, {"\"", "a"}, {"\"\""}};
+    for (const QStringList& list : lists) {
+        ProjectSettings settings;
+        settings.RobocopyExcludeFiles = list;
+        SortNameFilterLists(settings);
+        const auto storedLine = [this] {
+            const QByteArray text = readBytes(path());
+            const qsizetype start = text.indexOf("RobocopyExcludeFiles=");
+            return text.mid(start, text.indexOf("\r\n", start) - start);
+        };
+        ASSERT_TRUE(WriteProjectFile(path(), settings));
+        const QByteArray firstLine = storedLine();
+        const ProjectSettings first = ReadProjectFile(path(), ProjectSettings());
+        EXPECT_EQ(first.RobocopyExcludeFiles, settings.RobocopyExcludeFiles) << firstLine.toStdString();
+        ASSERT_TRUE(WriteProjectFile(path(), first));
+        EXPECT_EQ(storedLine(), firstLine);
+    }
+}
+
 TEST_F(ProjectFileTest, AwkwardPasswordsReadBackExactly)
 {
     const QString longPassword = QString(300, QChar(u'ä'));

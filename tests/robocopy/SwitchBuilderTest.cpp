@@ -114,6 +114,13 @@ const BuilderCase builderCases[] = {
          s.RobocopyExcludeFiles = {QStringLiteral("*.tmp")};
          s.RobocopyExcludeDirs = {QStringLiteral("Alte Daten"), QStringLiteral("cache")}; },
      V::Unknown, " /R:0 /W:0 /IF *.doc \"my file.txt\" /XF *.tmp /XD \"Alte Daten\" cache "},
+    // Every entry is one argument of the tool: a quote in it is escaped as
+    // in source and destination, so it can neither end the quotes nor start
+    // a switch.
+    {"lists_entries_with_quotes_stay_one_argument", [](ProjectSettings& s) {
+         s.RobocopyIncludeFiles = {QStringLiteral("a\" /PURGE \"*"), QStringLiteral("x\"y")};
+         s.RobocopyExcludeDirs = {QStringLiteral("\"Alte Daten\""), QStringLiteral("Ende\\ mit Backslash\\")}; },
+     V::Unknown, " /R:0 /W:0 /IF \"a\\\" /PURGE \\\"*\" \"x\\\"y\" /XD \"\\\"Alte Daten\\\"\" \"Ende\\ mit Backslash\\\\\" "},
     {"sizes_letters_and_negative", [](ProjectSettings& s) {
          s.RobocopyMaxFileSize = QStringLiteral("12a"); s.RobocopyMinFileSize = QStringLiteral("-4"); },
      V::Unknown, " /R:0 /W:0 "},

@@ -2,11 +2,17 @@
 
 #include "RunTestSupport.h"
 #include "robocopy/Placeholders.h"
+#include "project/ProjectFile.h"
 #include "run/CopyRun.h"
 #include "support/PathHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
+
+#include <csignal>
 
 namespace {
 const QString summaryHeader = "               Total    Copied   Skipped  Mismatch    FAILED    Extras";
@@ -122,6 +128,44 @@ TEST_F(Job, UnattendedJobOverThreePairs)
 
     EXPECT_EQ(debugLines(), QStringList({"Fehler bei SendMail (4)",
                                          "Während des Vorganges ist ein Fehler aufgetreten."}));
+}
+
+// The window's start while the built program runs the same project
+// unattended: nothing is copied, the user is told, and the job ends with 2.
+TEST_F(Job, AStartFromTheWindowRefusesWhileAnUnattendedRunOfTheProjectGoesOn)
+{
+    const QString project = path("nacht.prj");
+    ASSERT_TRUE(WriteProjectFile(project, projectModel().settings()));
+    writeFile(path("warten.txt"), "out gestartet\\n\nsleep 20000\n");
+    QProcess unattended;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.insert("FAKE_COPY_SCRIPT", path("warten.txt"));
+    environment.insert("FAKE_COPY_ARGS", path("unbeaufsichtigt.txt"));
+    unattended.setProcessEnvironment(environment);
+    unattended.start(QStringLiteral(TRALVISYNC_TEST_BIN_DIR "/tralvisync"), {"/AUTO", "/P:" + project});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path("unbeaufsichtigt.txt")) && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(path("unbeaufsichtigt.txt"))) << "the unattended run did not start its copy tool";
+
+    appState().AutoMode = false;
+    appState().ProjectFile = project;
+    RunJob();
+    ::kill(pid_t(unattended.processId()), SIGTERM);
+    EXPECT_TRUE(unattended.waitForFinished(20000));
+
+    const QString underWay = QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Lauf ausgeführt; "
+                                            "dieser Lauf kopiert nichts.").arg(project);
+    const QString caption = appState().AppTitle + ": ";
+    EXPECT_EQ(console.messages, QStringList({caption + underWay, caption + "Während des Vorganges ist ein Fehler aufgetreten."}));
+    EXPECT_EQ(appState().ExitStatus, 2);
+    EXPECT_EQ(toolStarts(), 0);
+    EXPECT_TRUE(runLogLines().contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d  \d\d:\d\d:\d\d : )"
+                                                          + QRegularExpression::escape(underWay) + "$")))
+        << runLogLines().join('\n').toStdString();
+    EXPECT_EQ(debugLines().value(0), underWay + " (2)");
 }
 
 TEST_F(Job, SinglePairUsesTheTrimmedFieldsAndLeavesThem)

@@ -1,9 +1,11 @@
+#include "FileSizeLimit.h"
 #include "WindowFixture.h"
 #include "project/ProjectModel.h"
 #include "support/PathHelpers.h"
 #include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -89,11 +93,37 @@ TEST_F(ActionsTest, TheScriptExportsShareTheSaveDialog)
     EXPECT_FALSE(QFile::exists(answer));
     EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Speichern Sie zuerst die Einstellungen als Projektdatei.")});
 
-    // A script that cannot be written is reported.
+    // A script that cannot be written is reported, with the system's reason.
     answer = dir.filePath(QStringLiteral("fehlt/kopie.sh"));
     click("barItemSaveCMD");
     ASSERT_EQ(recorder.messages.size(), 2);
-    EXPECT_EQ(recorder.messages[1], QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben.").arg(answer));
+    EXPECT_EQ(recorder.messages[1], QStringLiteral("Das Skript \"%1\" wurde nicht geschrieben: %2")
+                                        .arg(answer, QString::fromLocal8Bit(std::strerror(ENOENT))));
+}
+
+TEST_F(ActionsTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheChanges)
+{
+    answer = dir.filePath(QStringLiteral("nacht.prj"));
+    click("barItemSaveSettings");
+    const QByteArray saved = [&] {
+        QFile file(answer);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    control<QLineEdit>(QStringLiteral("edSrc"))->setText(QStringLiteral("/anders"));
+    ASSERT_TRUE(appState().Modified);
+
+    {
+        const FileSizeLimit fullDisk(64);
+        click("barItemSaveSettings");
+    }
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    EXPECT_TRUE(appState().Modified);
+    EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden: %2")
+                                                 .arg(answer, QString::fromLocal8Bit(std::strerror(EFBIG)))});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("nacht.prj")});
 }
 
 TEST_F(ActionsTest, BrowseButtonsStartInTheFieldsDirectoryAndTakeTheFullPath)

@@ -122,6 +122,38 @@ TEST_F(TaskOptionTest, TheTaskKeepsTheOverrides)
     EXPECT_TRUE(ReadFile(directory.filePath("report.log")).contains("Bericht 100% " + source.toUtf8()));
 }
 
+// Two projects of the same file name in different directories, their tasks
+// made by two programs at the same moment: both tasks stay, and so does a
+// foreign line that ends in their marker.
+TEST_F(TaskOptionTest, TwoProjectsOfOneNameMadeAtOnceKeepATaskEach)
+{
+    QDir(directory.path()).mkpath("a");
+    QDir(directory.path()).mkpath("b");
+    const QStringList projects = {directory.filePath("a/nacht.prj"), directory.filePath("b/nacht.prj")};
+    for (const QString& path : projects)
+        WriteFile(path, "[Robocopy]\n");
+    const QByteArray foreign = "MAILTO=admin@example.org " + TaskMarker(TaskName(projects[0])).toUtf8() + "\n";
+    crontab.slowDown();
+    for (int round = 0; round < 3; ++round) {
+        crontab.setTable(foreign);
+        QProcess first, second;
+        first.start(program, {"--create-task", "/P:" + projects[0], "--at", "01:00"});
+        second.start(program, {"--create-task", "/P:" + projects[1], "--at", "02:00"});
+        ASSERT_TRUE(first.waitForFinished(60000) && second.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        const QByteArray lineA = TaskLine(*NewTask(program, projects[0], QTime(1, 0))).toUtf8() + "\n";
+        const QByteArray lineB = TaskLine(*NewTask(program, projects[1], QTime(2, 0))).toUtf8() + "\n";
+        const QByteArray table = crontab.table();
+        EXPECT_TRUE(table == foreign + lineA + lineB || table == foreign + lineB + lineA) << "round " << round << "\n"
+                                                                                            << table.toStdString();
+    }
+
+    const ProgramResult deleted = runProgram({"--delete-task", "/P:" + projects[0]});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    EXPECT_EQ(crontab.table(), foreign + TaskLine(*NewTask(program, projects[1], QTime(2, 0))).toUtf8() + "\n");
+}
+
 TEST_F(TaskOptionTest, FailuresEndWithAMessageAndANonZeroStatus)
 {
     const struct {

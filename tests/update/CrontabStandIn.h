@@ -16,6 +16,9 @@ public:
     bool exists() const;
     QByteArray table() const { return ReadFile(store()); }
     void setTable(const QByteArray& text) { WriteFile(store(), text); }
+    // Every later "-l" takes 0.3 s, as a loaded machine may: long enough for
+    // two programs that change the table at once to read the same text.
+    void slowDown() { WriteFile(m_directory.filePath("slow"), QByteArray()); }
     // Every later write fails with this text on standard error.
     void refuseWrites(const QByteArray& reason) { WriteFile(m_directory.filePath("refuse"), reason); }
 

@@ -6,6 +6,7 @@
 #include "update/ScheduledTask.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,14 @@ protected:
     }
     void TearDown() override { appState().ProjectFile.clear(); }
 
-    // A task of the name made by another program path at 01:15.
+    // The task of the project made at 01:15 by this program installed
+    // elsewhere (the same file name in another directory).
     QByteArray existingLine() const
     {
-        ScheduledTask old = *NewTask("/opt/old/tralvisync", "/srv/jobs/Nacht.prj", QTime(1, 15));
+        ScheduledTask old = *NewTask(oldProgram, "/srv/jobs/Nacht.prj", QTime(1, 15));
         return TaskLine(old).toUtf8();
     }
+    const QString oldProgram = "/opt/old/" + QFileInfo(ProgramPath()).fileName();
 
     CrontabStandIn crontab;
     RecordingFrontEnd frontEnd;
@@ -117,7 +120,7 @@ TEST_F(ScheduledTaskTest, YesEditsOnlyTheScheduleOfTheExistingTask)
     EXPECT_TRUE(frontEnd.messages.isEmpty()); // no reminder: nothing new was made
     const QByteArray expected = QByteArray(existingLine()).replace("15 1 * * *", "45 22 * * 1,2,3,4,5");
     EXPECT_EQ(crontab.table(), expected + "\n" + foreign);
-    EXPECT_TRUE(expected.contains("/opt/old/tralvisync"));
+    EXPECT_TRUE(expected.contains(oldProgram.toUtf8()));
 }
 
 TEST_F(ScheduledTaskTest, YesThenCancelLeavesTheCrontabAsItWas)

@@ -6,6 +6,8 @@
 #include "update/UpdateCheck.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -260,6 +262,33 @@ TEST_F(UpdateCheckTest, AnInformationThatTricklesInTimesOutAsAWhole)
     server.trickle("/files/tralvisync.update", "[UpdateInfos]\nNewVersion=1.1\nDownloadURL=https://127.0.0.1/x\n", 0.2);
     EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable);
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// The information is read up to 16 MiB; the download stops there, deletes
+// what it wrote and counts as not readable.
+TEST_F(UpdateCheckTest, AnInformationBeyond16MiBIsNotFetchedWhole)
+{
+    settings.timeoutMs = 30000; // time enough to fetch all of it, were it fetched
+    QByteArray mebibyte = "[UpdateInfos]\nNewVersion=1.1\nDownloadURL=https://127.0.0.1/x\n;";
+    mebibyte += QByteArray(1024 * 1024 - mebibyte.size() - 1, 'x') + "\n";
+
+    server.repeat("/files/tralvisync.update", mebibyte, 16);
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Newer) << "16 MiB are read";
+
+    server.repeat("/files/tralvisync.update", mebibyte, 64);
+    EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable);
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    // The server logs what it could send once the client is gone: for each
+    // check the probe (cut off after the status) and the download.
+    QElapsedTimer waited;
+    waited.start();
+    while (server.transfers().size() < 4 && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    const QStringList transfers = server.transfers();
+    ASSERT_EQ(transfers.size(), 4) << transfers.join('\n').toStdString();
+    EXPECT_TRUE(transfers.contains(QStringLiteral("/files/tralvisync.update %1").arg(16 * mebibyte.size())));
+    for (const QString& transfer : transfers)
+        EXPECT_LT(transfer.section(' ', 1).toLongLong(), 32 * mebibyte.size()) << "fetched whole: " << transfer.toStdString();
 }
 
 TEST_F(UpdateCheckTest, AServerThatNeverAnswersTimesOut)

@@ -129,6 +129,16 @@ void UpdateServer::trickle(const QString& path, const QByteArray& body, double p
     setRoute(path, {{"status", 200}, {"trickle", pauseSeconds}}, body);
 }
 
+void UpdateServer::repeat(const QString& path, const QByteArray& body, int times)
+{
+    setRoute(path, {{"status", 200}, {"repeat", times}}, body);
+}
+
+QStringList UpdateServer::transfers() const
+{
+    return QString::fromUtf8(ReadFile(m_directory.filePath("transfers.log"))).split('\n', Qt::SkipEmptyParts);
+}
+
 void UpdateServer::redirect(const QString& path, const QString& location)
 {
     setRoute(path, {{"status", 302}, {"location", location}}, QByteArray());

@@ -42,6 +42,11 @@ public:
     QString silentUrl(const QString& path) const;
     // Answers `path` with the status and the body.
     void route(const QString& path, int status, const QByteArray& body = QByteArray(), int stallSeconds = 0);
+    // Sends the body `times` times over, as one answer.
+    void repeat(const QString& path, const QByteArray& body, int times);
+    // "<path> <bytes>" for every repeated answer: what the server could send
+    // before the client had all or went away.
+    QStringList transfers() const;
     // Sends the body a byte at a time, with the pause between the bytes.
     void trickle(const QString& path, const QByteArray& body, double pauseSeconds);
     // Answers with 302 and the location.

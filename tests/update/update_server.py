@@ -5,7 +5,9 @@ Every request is answered from the route file (JSON, read anew per request):
 {"/path": {"status": 200, "file": "/absolute/body", "stall": 0}}; a path
 without a route gets 404. "stall" holds the body back for that many seconds
 after the headers, "trickle" sends it a byte at a time with that many seconds
-between, "location" adds that header. A second port accepts connections and never answers. Prints
+between, "location" adds that header, "repeat" sends the body that many times
+(Content-Length says so) and logs "<path> <bytes sent>" to transfers.log
+once the client has taken them or gone away. A second port accepts connections and never answers. Prints
 "PORT <https> <silent>" once both listen; logs "<path> <user agent>" lines to
 requests.log beside the route file.
 """
@@ -32,7 +34,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(route["status"])
         if "location" in route:
             self.send_header("Location", route["location"])
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(len(body) * route.get("repeat", 1)))
         self.end_headers()
         self.wfile.flush()
         time.sleep(route.get("stall", 0))
@@ -41,8 +43,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(body[i:i + 1])
                 self.wfile.flush()
                 time.sleep(route["trickle"])
+        elif route.get("repeat", 1) > 1:
+            self.send_repeated(body, route["repeat"])
         else:
             self.wfile.write(body)
+
+    def send_repeated(self, body, times):
+        sent = 0
+        try:
+            for _ in range(times):
+                self.wfile.write(body)
+                sent += len(body)
+            self.wfile.flush()
+        except (OSError, ssl.SSLError):
+            pass  # the client went away
+        with open(os.path.join(os.path.dirname(self.server.routes), "transfers.log"), "a") as log:
+            log.write("%s %d\n" % (self.path, sent))
 
     def log_message(self, *args):
         pass

@@ -1,0 +1,67 @@
+#include "run/ProjectRunLock.h"
+
+#include "project/ProjectModel.h"
+#include "run/CopyRun.h"
+#include "run/JobFailure.h"
+#include "support/AppState.h"
+#include "support/ProblemReport.h"
+#include "support/TextCompare.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+QString absoluteProjectPath(const QString& projectFile)
+{
+    const QFileInfo info(projectFile);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void reportRunUnderWay(const QString& projectFile)
+{
+    const QString message = QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Lauf ausgeführt; "
+                                           "dieser Lauf kopiert nichts.")
+                                .arg(projectFile);
+    AppendRunLog(TrimText(projectModel().settings().RobocopyOverAllLogfile),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral(" : ")
+                     + message);
+    if (appState().AutoMode) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    ReportJobFailure(message, 2);
+}
+}
+
+QString ProjectLockName(const QString& projectFile)
+{
+    const QByteArray path = QFile::encodeName(absoluteProjectPath(projectFile));
+    return QStringLiteral("projekt-%1.lock")
+        .arg(QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex()));
+}
+
+bool ProjectRunLock::take()
+{
+    const QString projectFile = TrimText(appState().ProjectFile);
+    if (projectFile.isEmpty())
+        return true;
+    QString error;
+    switch (m_lock.take(ProjectLockName(projectFile), 0, error)) {
+    case FileLock::Result::Taken:
+        return true;
+    case FileLock::Result::Busy:
+        reportRunUnderWay(projectFile);
+        return false;
+    case FileLock::Result::Unavailable:
+        break;
+    }
+    ReportProblem(QStringLiteral("Die Sperre für das Projekt \"%1\" konnte nicht angelegt werden (%2); "
+                                 "ein gleichzeitiger zweiter Lauf des Projekts wird nicht verhindert.")
+                      .arg(projectFile, error));
+    return true;
+}

@@ -1,0 +1,148 @@
+// Project values written to change what runs: a control character in a path
+// or list entry, a double quote in a name filter entry.
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A source with a file, a destination with a file that a purge would delete.
+class HostileValues : public ::testing::Test {
+public:
+    Workspace workspace;
+    const QString source = workspace.path(QStringLiteral("quelle"));
+    const QString destination = workspace.path(QStringLiteral("ziel"));
+    const QString keptFile = destination + QStringLiteral("/bleibt.txt");
+    const QString runLog = workspace.path(QStringLiteral("run.log"));
+    const QString projectPath = workspace.path(QStringLiteral("job.prj"));
+
+protected:
+    void SetUp() override
+    {
+        QFile::remove(ProgramDebugLogPath());
+        ASSERT_TRUE(QDir().mkpath(source));
+        ASSERT_TRUE(QDir().mkpath(destination));
+        writeFile(source + QStringLiteral("/neu.txt"), "neu\n");
+        writeFile(keptFile, "bleibt\n");
+    }
+    void TearDown() override { QFile::remove(ProgramDebugLogPath()); }
+
+    ProjectFile purgingProject() const
+    {
+        ProjectFile project;
+        project.set(QStringLiteral("Email"), QStringLiteral("EmailNotification"), QStringLiteral("2"))
+            .set(QStringLiteral("Robocopy"), QStringLiteral("CopySource"), source)
+            .set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"), destination)
+            .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyLogfile"), workspace.path(QStringLiteral("report.log")))
+            .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyOverAllLogfile"), runLog)
+            .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPurging"), QStringLiteral("1"))
+            .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyDebugLogging"), QStringLiteral("1"));
+        return project;
+    }
+};
+
+struct ControlCase {
+    const char* name;
+    const char* key;
+    QString (*value)(const HostileValues&); // with the control character
+    const char* setting;                  // as the message names it
+    int code;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ControlCharacter : public HostileValues, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlCharacter, IsRefusedBeforeAnythingRunsOrIsExported)
+{
+    const ControlCase& c = GetParam();
+    ProjectFile project = purgingProject();
+    const QString section = QString::fromLatin1(c.key).startsWith(QLatin1String("Pair"))
+                                ? QStringLiteral("Robocopy-DirPairs")
+                                : QStringLiteral("Robocopy");
+    project.set(section, QString::fromLatin1(c.key), c.value(*this)).save(projectPath);
+    const QString problem = QStringLiteral("Die Einstellung \"%1\" enthält ein Steuerzeichen (Zeichencode %2)")
+                                .arg(QString::fromUtf8(c.setting))
+                                .arg(c.code);
+
+    const ProgramResult job = workspace.run({QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath});
+    ASSERT_TRUE(job.finished) << job.describe();
+    EXPECT_EQ(job.exitCode, 1) << job.describe();
+    EXPECT_TRUE(QFile::exists(keptFile)) << "the copy tool ran";
+    EXPECT_FALSE(QFile::exists(destination + QStringLiteral("/neu.txt"))) << "the copy tool ran";
+    EXPECT_FALSE(QFile::exists(runLog));
+    EXPECT_TRUE(DebugLogTexts().contains(problem + QStringLiteral("; der Kopiervorgang wird nicht gestartet. (1)")))
+        << DebugLogTexts().join('\n').toStdString();
+
+    const QString script = workspace.path(QStringLiteral("kopie.sh"));
+    const ProgramResult exported =
+        workspace.run({QStringLiteral("--export-robocopy-script"), script, QStringLiteral("/P:") + projectPath});
+    EXPECT_EQ(exported.exitCode, 1) << exported.describe();
+    EXPECT_EQ(exported.err, QStringLiteral("Tralvisync: ") + problem + QStringLiteral("; das Skript wird nicht geschrieben.\n"));
+    EXPECT_FALSE(QFileInfo::exists(script));
+
+    const ProgramResult printed = workspace.run({QStringLiteral("--print-command"), QStringLiteral("/P:") + projectPath});
+    EXPECT_EQ(printed.exitCode, 1) << printed.describe();
+    EXPECT_TRUE(printed.out.isEmpty()) << printed.describe();
+    EXPECT_EQ(printed.err, problem + QStringLiteral("; der Befehl wird nicht ausgegeben.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ControlCharacter,
+    ::testing::Values(
+        // The directory before the NUL exists: the tool would have purged it.
+        ControlCase{"NulInTheSource", "CopySource",
+                    [](const HostileValues& f) { return f.source + QChar(0) + QStringLiteral("/anders"); },
+                    "CopySource", 0},
+        ControlCase{"EscapeInTheDestination", "CopyDestination",
+                    [](const HostileValues& f) { return f.destination + QChar(27) + QStringLiteral("x"); },
+                    "CopyDestination", 27},
+        ControlCase{"StartOfHeadingInAPairDestination", "Pair0",
+                    [](const HostileValues& f) {
+                        return f.source + QLatin1Char(';') + f.destination + QChar(1) + QStringLiteral("x");
+                    },
+                    "Pair0, Ziel", 1},
+        ControlCase{"TabInAListEntry", "RobocopyExcludeFiles",
+                    [](const HostileValues&) { return QStringLiteral("*.tmp;a\tb"); },
+                    "RobocopyExcludeFiles, Eintrag 2", 9},
+        ControlCase{"DeleteInTheRunLog", "RobocopyOverAllLogfile",
+                    [](const HostileValues& f) { return f.runLog + QChar(127) + QStringLiteral(".alt"); },
+                    "RobocopyOverAllLogfile", 127}),
+    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+// A double quote in a name filter entry ends no quotes and starts no switch:
+// the entry reaches the engine as one argument, and /PURGE, which the entry
+// spells out, deletes nothing.
+TEST_F(HostileValues, AQuoteInANameFilterEntryAddsNoSwitch)
+{
+    const QString entry = QStringLiteral("a\" /PURGE \"*");
+    ProjectFile project = purgingProject();
+    project.set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPurging"), QStringLiteral("0"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyIncludeFiles"), entry)
+        .save(projectPath);
+
+    const ProgramResult printed = workspace.run({QStringLiteral("--print-command"), QStringLiteral("/P:") + projectPath});
+    EXPECT_EQ(printed.exitCode, 0) << printed.describe();
+    EXPECT_TRUE(printed.out.contains(QStringLiteral(" /R:0 /W:0 /IF \"a\\\" /PURGE \\\"*\"  /NP /TEE\n")))
+        << printed.describe();
+
+    const ProgramResult job = workspace.run({QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath});
+    ASSERT_TRUE(job.finished) << job.describe();
+    EXPECT_EQ(job.exitCode, 0) << job.describe();
+    EXPECT_TRUE(QFile::exists(keptFile)) << job.describe();
+    EXPECT_FALSE(QFile::exists(destination + QStringLiteral("/neu.txt"))) << "the filter let another name through";
+}
+}
