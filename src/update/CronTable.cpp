@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 const QRegularExpression jobLine(QStringLiteral(R"(^\s*(\S+)\s+(\S+)\s+\S+\s+\S+\s+(\S+)\s+(.*)$)"));
 // A line with a nickname for its time ("@daily", "@reboot") has one field.
@@ -109,12 +111,18 @@ bool isOwnedBy(const QString& line, const TaskOwner& owner)
 {
     const std::optional<QString> command = jobCommand(line);
     const std::optional<QStringList> words = command ? CommandWords(*command) : std::nullopt;
-    if (!words || words->size() != 3 || QFileInfo(words->at(0)).fileName() != owner.programName)
+    if (!words || words->size() < 3 || QFileInfo(words->at(0)).fileName() != owner.programName)
         return false;
     const auto isAuto = [](const QString& word) { return UpperAscii(word) == QLatin1String("/AUTO"); };
     const auto isProject = [&](const QString& word) {
         return UpperAscii(word.left(3)) == QLatin1String("/P:") && word.mid(3) == owner.project;
     };
+    // A task may carry the overrides it was made with, and nothing else.
+    const auto isOverride = [](const QString& word) {
+        return QStringList{"/S:", "/D:", "/L:", "/R:", "/B:"}.contains(UpperAscii(word.left(3)));
+    };
+    if (!std::all_of(words->begin() + 3, words->end(), isOverride))
+        return false;
     return (isAuto(words->at(1)) && isProject(words->at(2))) || (isProject(words->at(1)) && isAuto(words->at(2)));
 }
 }

@@ -56,7 +56,8 @@ TEST(CronTable, ReadsTheDayListsCronAccepts)
 }
 
 // A line is the project's task only when cron would run this program with
-// /AUTO and exactly this project; the marker comment never decides.
+// /AUTO and exactly this project, and at most the overrides a task is made
+// with; the marker comment never decides.
 TEST(CronTable, KnowsATaskByWhatItRunsNeverByItsMarker)
 {
     const struct {
@@ -75,7 +76,9 @@ TEST(CronTable, KnowsATaskByWhatItRunsNeverByItsMarker)
         {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj.alt'", false},
         {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj'; rm -f /j/y", false},
         {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj' > /tmp/log 2>&1", false},
-        {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj' /S:/anders", false},
+        {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj' '/S:/an ders' /b:Bericht", true}, // its overrides
+        {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj' /S:/anders /RESETFORM", false},
+        {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj' '/P:/j/y.prj'", false},
         {"5 2 * * * echo '/opt/t/tralvisync' /AUTO '/P:/j/x.prj'", false},
         {"5 2 * * * '/opt/t/tralvisync' /AUTO '/P:/j/x.prj", false}, // unclosed quote
         {"5 2 * * * '/opt/t/tralvisync' /AUTO \"/P:$HOME/x.prj\"", false},
