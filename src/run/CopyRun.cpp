@@ -12,11 +12,11 @@
 #include "support/CheckedFileWriter.h"
 #include "support/CommandLineSplitter.h"
 #include "support/DebugLog.h"
-#include "support/Dialogs.h"
 #include "support/FileAccess.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
+#include "support/ProblemReport.h"
 #include "support/TextCompare.h"
 
 #include <QDateTime>
@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -41,20 +40,6 @@ constexpr int linesPerClockReading = 32;
 QString timeStamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"));
-}
-
-// A problem that stops nothing, but is told: a message when interactive,
-// standard error when unattended, and the debug log.
-void reportProblem(const QString& message)
-{
-    if (!appState().AutoMode) {
-        ShowNotice(message);
-    } else {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    }
-    if (appState().DebugLogging)
-        WriteDebugLog(message);
 }
 
 QString withZipExtension(const QString& path)
@@ -110,7 +95,7 @@ bool writeOutputLines(QIODevice& file)
 // refused is a bare name, relative to the current directory.
 void reportLogFailure(const QString& error)
 {
-    reportProblem(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
+    ReportProblem(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
                       .arg(QFileInfo(appState().ReportLogPath).absoluteFilePath(), error));
 }
 
@@ -210,7 +195,7 @@ QString runCopyTool(const QString& source, const QString& destination)
         return startError;
     const QString message = QStringLiteral("Robocopy (\"%1\") konnte nicht gestartet werden: %2")
                                 .arg(settings.RobocopyPath, startError);
-    reportProblem(message);
+    ReportProblem(message);
     return message;
 }
 }
@@ -268,7 +253,7 @@ bool AppendRunLog(const QString& fileName, const QString& line)
     QString error;
     if (!writeLog(fileName, QIODevice::WriteOnly | QIODevice::Append,
                   [&](QIODevice& file) { return file.write(record) == record.size(); }, error)) {
-        reportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
+        ReportProblem(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2")
                           .arg(QFileInfo(fileName).absoluteFilePath(), error));
         return false;
     }

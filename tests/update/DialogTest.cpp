@@ -34,7 +34,8 @@ void whenShown(const std::function<void(Dialog*)>& action, int attempts = 200)
 
 ScheduledTask sampleTask()
 {
-    return {QStringLiteral("Tralvisync - Nacht"), {4, 30, 0x3E}, QStringLiteral("'/opt/t' /AUTO '/P:/j/Nacht.prj' # Tralvisync - Nacht")};
+    return {QStringLiteral("Tralvisync - Nacht"), {4, 30, 0x3E}, QStringLiteral("'/opt/t' /AUTO '/P:/j/Nacht.prj' # Tralvisync - Nacht"),
+            QStringLiteral("/j/Nacht.prj")};
 }
 
 class DialogTest : public testing::Test {
