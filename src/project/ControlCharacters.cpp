@@ -51,3 +51,8 @@ QString ControlCharacterProblem(const ProjectSettings& settings)
                 .arg(int(*found));
     return QString();
 }
+
+bool HoldsControlCharacter(const QString& value)
+{
+    return firstControlCharacter(value).has_value();
+}

@@ -13,3 +13,6 @@
 // <n>)" for the first such setting (the copy tool, the logs, source and
 // destination, each pair, each list entry), empty when there is none.
 QString ControlCharacterProblem(const ProjectSettings& settings);
+
+// Whether the trimmed value holds a NUL or another control character.
+bool HoldsControlCharacter(const QString& value);

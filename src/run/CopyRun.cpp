@@ -1,5 +1,6 @@
 #include "run/CopyRun.h"
 
+#include "project/ControlCharacters.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
 #include "robocopy/ParameterDisplay.h"
@@ -249,6 +250,9 @@ bool AppendRunLog(const QString& fileName, const QString& line)
 {
     if (TrimText(fileName).isEmpty())
         return true;
+    // Such a name would open another file; the validation refuses it.
+    if (HoldsControlCharacter(fileName))
+        return false;
     const QByteArray record = (line + QStringLiteral("\r\n")).toUtf8();
     QString error;
     if (!writeLog(fileName, QIODevice::WriteOnly | QIODevice::Append,

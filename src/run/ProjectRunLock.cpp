@@ -1,18 +1,14 @@
 #include "run/ProjectRunLock.h"
 
 #include "project/ProjectModel.h"
-#include "run/CopyRun.h"
 #include "run/JobFailure.h"
 #include "support/AppState.h"
 #include "support/ProblemReport.h"
 #include "support/TextCompare.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace {
 QString absoluteProjectPath(const QString& projectFile)
@@ -24,17 +20,10 @@ QString absoluteProjectPath(const QString& projectFile)
 
 void reportRunUnderWay(const QString& projectFile)
 {
-    const QString message = QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Lauf ausgeführt; "
-                                           "dieser Lauf kopiert nichts.")
-                                .arg(projectFile);
-    AppendRunLog(TrimText(projectModel().settings().RobocopyOverAllLogfile),
-                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral(" : ")
-                     + message);
-    if (appState().AutoMode) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    }
-    ReportJobFailure(message, 2);
+    ReportJobFailure(QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Lauf ausgeführt; "
+                                    "dieser Lauf kopiert nichts.")
+                         .arg(projectFile),
+                     2);
 }
 }
 

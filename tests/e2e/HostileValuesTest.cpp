@@ -83,7 +83,18 @@ TEST_P(ControlCharacter, IsRefusedBeforeAnythingRunsOrIsExported)
     EXPECT_EQ(job.exitCode, 1) << job.describe();
     EXPECT_TRUE(QFile::exists(keptFile)) << "the copy tool ran";
     EXPECT_FALSE(QFile::exists(destination + QStringLiteral("/neu.txt"))) << "the copy tool ran";
-    EXPECT_FALSE(QFile::exists(runLog));
+    // The refusal is the run log's only record; a run log whose own name is
+    // refused is not written at all, neither under that name nor a shorter one.
+    const QStringList records = ReadCrLfLines(runLog);
+    if (QLatin1String(c.key) == QLatin1String("RobocopyOverAllLogfile")) {
+        EXPECT_FALSE(QFile::exists(runLog));
+        EXPECT_FALSE(QFile::exists(c.value(*this)));
+    } else {
+        ASSERT_EQ(records.size(), 1) << records.join('\n').toStdString();
+        EXPECT_TRUE(records[0].endsWith(QStringLiteral(" : FEHLER : ") + problem
+                                        + QStringLiteral("; der Kopiervorgang wird nicht gestartet. (1)")))
+            << records[0].toStdString();
+    }
     EXPECT_TRUE(DebugLogTexts().contains(problem + QStringLiteral("; der Kopiervorgang wird nicht gestartet. (1)")))
         << DebugLogTexts().join('\n').toStdString();
 

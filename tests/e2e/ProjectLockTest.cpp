@@ -86,7 +86,8 @@ TEST_F(ProjectLock, ASecondRunOfTheProjectCopiesNothingAndEndsWithTwo)
             workspace.run({QStringLiteral("/AUTO"), QStringLiteral("/P:") + name}, toolEnvironment());
         ASSERT_TRUE(second.finished) << second.describe();
         EXPECT_EQ(second.exitCode, 2) << second.describe();
-        EXPECT_EQ(second.err, underWay.arg(name) + QLatin1Char('\n')) << second.describe();
+        EXPECT_EQ(second.err, QStringLiteral("Tralvisync: ") + underWay.arg(name) + QStringLiteral(" (2)\n"))
+            << second.describe();
     }
     EXPECT_EQ(toolStarts(), 1);
 
@@ -95,8 +96,10 @@ TEST_F(ProjectLock, ASecondRunOfTheProjectCopiesNothingAndEndsWithTwo)
     const QStringList records = ReadCrLfLines(runLog);
     ASSERT_EQ(records.size(), 5) << records.join('\n').toStdString();
     EXPECT_TRUE(records[0].contains(QStringLiteral(" : START "))) << records[0].toStdString();
-    EXPECT_TRUE(records[1].endsWith(QStringLiteral(" : ") + underWay.arg(projectPath))) << records[1].toStdString();
-    EXPECT_TRUE(records[2].endsWith(QStringLiteral(" : ") + underWay.arg(link))) << records[2].toStdString();
+    EXPECT_TRUE(records[1].endsWith(QStringLiteral(" : FEHLER : ") + underWay.arg(projectPath) + QStringLiteral(" (2)")))
+        << records[1].toStdString();
+    EXPECT_TRUE(records[2].endsWith(QStringLiteral(" : FEHLER : ") + underWay.arg(link) + QStringLiteral(" (2)")))
+        << records[2].toStdString();
     EXPECT_TRUE(records[3].contains(QStringLiteral(" : ENDE "))) << records[3].toStdString();
 
     // Once the first run has ended, the project runs again.
