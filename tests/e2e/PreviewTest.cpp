@@ -21,7 +21,7 @@ protected:
         MakeSourceTree(source, QStringLiteral("eins"));
         QDir().mkpath(destination + QStringLiteral("/alt/tief"));
         for (const char* name : {"/alt/a.txt", "/alt/tief/b.txt", "/übrig.txt"}) {
-            QFile file(destination + QLatin1String(name));
+            QFile file(destination + QString::fromUtf8(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("x");
         }
