@@ -100,8 +100,9 @@ QByteArray Listing::destinationDirectory() const
 void Listing::addEntry(EntryClass entryClass, qint64 size, qint64 time, QByteArrayView directory,
                        QByteArrayView name)
 {
+    m_pairs.last().totals.add(entryClass, size);
     const qsizetype length = directory.size() + name.size();
-    if (length > std::numeric_limits<qint32>::max())
+    if (!m_keepEntries || length > std::numeric_limits<qint32>::max())
         return;
     ListingEntry entry;
     entry.size = size;
@@ -113,7 +114,6 @@ void Listing::addEntry(EntryClass entryClass, qint64 size, qint64 time, QByteArr
     m_paths.append(directory.data(), directory.size());
     m_paths.append(name.data(), name.size());
     m_entries.push_back(entry);
-    m_pairs.last().totals.add(entryClass, size);
 }
 
 QByteArrayView Listing::pathUtf8(qsizetype index) const

@@ -49,6 +49,9 @@ struct ListingEntry {
 // output one line at a time, pair after pair.
 class Listing {
 public:
+    // Without `keepEntries` only the totals are kept (a count before a run).
+    explicit Listing(bool keepEntries = true) : m_keepEntries(keepEntries) {}
+
     // The lines that follow belong to this pair (paths as the tool got them).
     void beginPair(const QString& source, const QString& destination);
     void addLine(QByteArrayView utf8Line);
@@ -68,6 +71,7 @@ private:
     void addEntry(EntryClass entryClass, qint64 size, qint64 time, QByteArrayView directory, QByteArrayView name);
     QByteArray destinationDirectory() const;
 
+    bool m_keepEntries;
     QByteArray m_paths;
     std::vector<ListingEntry> m_entries;
     QList<ListingPair> m_pairs;

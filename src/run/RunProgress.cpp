@@ -14,6 +14,8 @@
 namespace {
 constexpr qint64 displayIntervalMilliseconds = 200;
 constexpr int linesPerClockReading = 64;
+constexpr int busyRange = 100;
+constexpr int busyStep = 5;
 
 const QLocale& german()
 {
@@ -51,6 +53,7 @@ struct JobDisplay {
     QElapsedTimer sinceStart;   // copying time, from the first pass
     QElapsedTimer sinceDisplay;
     int linesSinceClock = 0;
+    int busyPosition = 0;
 };
 
 JobDisplay& job()
@@ -66,12 +69,15 @@ void show()
     const RunProgress& progress = display.progress;
     const int permille = progress.permille();
     // Without totals the bar tells what is done and the status line keeps
-    // naming the pair.
+    // naming the pair. A bar without a maximum (Qt's busy bar) shows no
+    // text, so the busy bar is one that keeps moving along.
     if (!progress.fileLinesListed()) {
-        ui.setProgressMaximum(0);
+        ui.setProgressMaximum(1);
+        ui.setProgress(0);
         ui.setProgressText(NoProgressText);
     } else if (permille < 0) {
-        ui.setProgressMaximum(0); // busy
+        ui.setProgressMaximum(busyRange);
+        ui.setProgress(display.busyPosition = (display.busyPosition + busyStep) % (busyRange + 1));
         ui.setProgressText(progress.statusText(0));
     } else {
         ui.setProgressMaximum(1000);

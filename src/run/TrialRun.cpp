@@ -114,3 +114,23 @@ bool RunTrial(Listing& listing)
     }
     return state.ExitStatus == 0;
 }
+
+std::optional<ProgressTotals> CountJobTotals()
+{
+    AppState& state = appState();
+    const bool autoMode = state.AutoMode;
+    state.AutoMode = true;
+    const auto restore = qScopeGuard([&] { state.AutoMode = autoMode; });
+    Listing listing(false);
+    RunTrial(listing);
+    // A pass whose tool reported an error (a mismatch, say) still counted.
+    if (listing.pairs().isEmpty() || state.CancelRequested)
+        return std::nullopt;
+    return CopyTotals(listing);
+}
+
+ProgressTotals CopyTotals(const Listing& listing)
+{
+    const ClassTotal copied = listing.totals().copied();
+    return ProgressTotals{copied.count, copied.bytes};
+}

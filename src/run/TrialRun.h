@@ -2,6 +2,7 @@
 
 #include "project/ProjectSettings.h"
 #include "run/Listing.h"
+#include "run/RunProgress.h"
 #include "support/AppState.h"
 
 #include <QString>
@@ -17,3 +18,11 @@ QString TrialSwitches(const ProjectSettings& settings, RobocopyVersion build);
 // ExitStatus (which starts at 0); a stop ends it as it ends a job. True when
 // every pass ran and nothing failed.
 bool RunTrial(Listing& listing);
+
+// What a run of the job would copy, counted by a trial run that keeps only
+// the totals and shows no message (the job that follows tells its failures
+// itself). None when no pass ran or the trial was stopped (CancelRequested).
+std::optional<ProgressTotals> CountJobTotals();
+
+// The totals of a trial's listing that a run's progress counts against.
+ProgressTotals CopyTotals(const Listing& listing);

@@ -56,7 +56,9 @@ public:
     void setProgressMaximum(int maximum) override { barMaximum = maximum; }
     void setProgressText(const QString& text) override
     {
-        shown.append(QStringLiteral("Balken %1/%2: %3").arg(bar).arg(barMaximum).arg(text));
+        // The moving bar without totals is shown by its maximum only.
+        shown.append(barMaximum == 1000 ? QStringLiteral("Balken %1/1000: %2").arg(bar).arg(text)
+                                        : QStringLiteral("Balken bis %1: %2").arg(barMaximum).arg(text));
     }
     QStringList shown;
     int bar = 0;
@@ -116,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedCase{"WithTotals", ProgressTotals{10, 10 * 1048576}, "",
                      {"Balken 400/1000: ", "Status: 4 von 10 Dateien, 4,0 von 10,0 MB, noch etwa "},
                      {"Balken 1000/1000: ", "Status: 10 von 10 Dateien, 10,0 von 10,0 MB"}},
-        ScriptedCase{"WithoutTotals", std::nullopt, "", {"Balken 0/0: 4 Dateien, 4,0 MB kopiert"},
-                     {"Balken 0/0: 10 Dateien, 10,0 MB kopiert"}},
+        ScriptedCase{"WithoutTotals", std::nullopt, "", {"Balken bis 100: 4 Dateien, 4,0 MB kopiert"},
+                     {"Balken bis 100: 10 Dateien, 10,0 MB kopiert"}},
         ScriptedCase{"WithoutFileLines", ProgressTotals{10, 10 * 1048576}, " /NFL",
-                     {"Balken 0/0: Kein Fortschritt anzeigbar (/NFL)"},
-                     {"Balken 0/0: Kein Fortschritt anzeigbar (/NFL)"}}),
+                     {"Balken bis 1: Kein Fortschritt anzeigbar (/NFL)"},
+                     {"Balken bis 1: Kein Fortschritt anzeigbar (/NFL)"}}),
     [](const ::testing::TestParamInfo<ScriptedCase>& info) { return std::string(info.param.name); });
 }
