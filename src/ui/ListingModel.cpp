@@ -167,6 +167,9 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const
     const ListingEntry& entry = m_listing->entry(entryIndex);
     if (role == Qt::TextAlignmentRole && index.column() == SizeColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    // The size as read; exact when the copy tool listed with /BYTES.
+    if (role == Qt::ToolTipRole && index.column() == SizeColumn && entry.size >= 0)
+        return QLocale(QLocale::German, QLocale::Germany).toString(entry.size) + QStringLiteral(" Bytes");
     if (role == Qt::ForegroundRole && m_extrasDeleted
         && (entry.entryClass == EntryClass::Extra || entry.entryClass == EntryClass::ExtraDir))
         return QBrush(Qt::red);
@@ -175,7 +178,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case ClassColumn: return EntryClassName(entry.entryClass);
     case PathColumn: return m_listing->path(entryIndex);
-    case SizeColumn: return entry.size >= 0 ? QLocale(QLocale::German, QLocale::Germany).toString(entry.size) : QString();
+    case SizeColumn: return entry.size >= 0 ? ByteSizeText(entry.size) : QString();
     case TimeColumn: return ListingTimeText(entry.time);
     }
     return {};
@@ -188,7 +191,7 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
     switch (section) {
     case ClassColumn: return QStringLiteral("Klasse");
     case PathColumn: return QStringLiteral("Pfad");
-    case SizeColumn: return QStringLiteral("Größe (Bytes)");
+    case SizeColumn: return QStringLiteral("Größe");
     case TimeColumn: return QStringLiteral("Zeit");
     }
     return {};

@@ -141,8 +141,7 @@ void MainWindow::addPreview()
 {
     m_preview = new PreviewView;
     m_preview->setObjectName(QStringLiteral("previewView"));
-    const int tab = m_ui->PageControlMain->addTab(m_preview, QStringLiteral("Probelauf"));
-    m_ui->PageControlMain->widget(tab)->setObjectName(QStringLiteral("TabSheetPreview"));
+    m_ui->PageControlMain->addTab(m_preview, QStringLiteral("Probelauf"));
     auto* item = new QPushButton(QStringLiteral("P&robelauf"), m_ui->barGroupProjectItems);
     item->setObjectName(QStringLiteral("barItemPreview"));
     item->setFlat(true);

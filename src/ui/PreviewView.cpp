@@ -75,9 +75,10 @@ PreviewView::PreviewView(QWidget* parent)
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(ListingModel::PathColumn, QHeaderView::Stretch);
+    m_table->setTextElideMode(Qt::ElideLeft); // the name stays in sight
     m_table->setColumnWidth(ListingModel::ClassColumn, 100);
-    m_table->setColumnWidth(ListingModel::PathColumn, 420);
-    m_table->setColumnWidth(ListingModel::SizeColumn, 110);
+    m_table->setColumnWidth(ListingModel::SizeColumn, 90);
     m_table->setColumnWidth(ListingModel::TimeColumn, 140);
     m_stop->setEnabled(false);
     m_start->setEnabled(false);
@@ -142,10 +143,12 @@ void PreviewView::runTrial()
     const bool purges = SwitchesPurge(BuildRobocopyParameters(m_trialSettings, appState().RobocopyVersion));
     m_deletions = CountDeletions(*m_listing, purges);
     m_model->setExtrasDeleted(purges);
-    m_status->setText((ran ? QStringLiteral("Probelauf beendet: %1 Einträge in %2 s.")
-                           : QStringLiteral("Probelauf mit Fehlern beendet (Rückgabewert %3): %1 Einträge in %2 s."))
-                          .arg(number(m_listing->size()), QString::number(clock.elapsed() / 1000.0, 'f', 1))
-                          .arg(appState().ExitStatus));
+    const QString outcome = ran ? QStringLiteral("Probelauf beendet")
+                                : QStringLiteral("Probelauf mit Fehlern beendet (Rückgabewert %1)")
+                                      .arg(appState().ExitStatus);
+    m_status->setText(QStringLiteral("%1: %2 Einträge in %3 s.")
+                          .arg(outcome, number(m_listing->size()),
+                               QLocale(QLocale::German, QLocale::Germany).toString(clock.elapsed() / 1000.0, 'f', 1)));
     frontEnd().setStatusText(m_status->text());
     showListing();
 }

@@ -38,6 +38,7 @@ protected:
             s.RobocopyLogfile = temp.filePath("report.log");
             s.RobocopyExcludeFiles = {"*.tmp"};
             s.RobocopyLogVerbose = false; // no skipped files listed
+            s.RobocopyLogBytes = true;    // exact sizes
         });
     }
 
@@ -110,7 +111,8 @@ TEST_F(PreviewViewTest, SortsByEachColumnAndFiltersByClassAndText)
     }
     table->horizontalHeader()->setSortIndicator(ListingModel::SizeColumn, Qt::DescendingOrder);
     EXPECT_EQ(column(ListingModel::PathColumn).first(), destination + "/extra datei.txt");
-    EXPECT_EQ(column(ListingModel::SizeColumn).first(), "1.234.567");
+    EXPECT_EQ(column(ListingModel::SizeColumn).first(), "1,2 MB");
+    EXPECT_EQ(model->index(0, ListingModel::SizeColumn).data(Qt::ToolTipRole).toString(), "1.234.567 Bytes");
 
     auto* classFilter = control<QComboBox>("previewClassFilter");
     classFilter->setCurrentIndex(classFilter->findText("Neu"));
