@@ -76,6 +76,7 @@ PreviewView::PreviewView(QWidget* parent)
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(ListingModel::PathColumn, QHeaderView::Stretch);
+    m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideLeft); // the name stays in sight
     m_table->setColumnWidth(ListingModel::ClassColumn, 100);
     m_table->setColumnWidth(ListingModel::SizeColumn, 90);
