@@ -5,7 +5,10 @@
 // a real run of the same files. Prints the figures; asserts nothing.
 #include "../common/CopyToolOutput.h"
 #include "project/ProjectModel.h"
+#include "robocopy/ParameterDisplay.h"
+#include "robocopy/SwitchBuilder.h"
 #include "run/RunProgress.h"
+#include "run/TrialRun.h"
 #include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
@@ -77,24 +80,27 @@ int main(int argc, char* argv[])
     std::printf("Baum: %lld Dateien in %.1f s angelegt (%s)\n", entries, bench::secondsOf(making),
                 qPrintable(dir.path()));
 
-    const QString listingFile = dir.filePath("listing.txt");
-    const auto engineList = [&] {
-        return bench::timeShell(QStringLiteral("'%1' '%2' '%3' /E /L /NP > '%4'")
-                                    .arg(engine, source, dir.filePath("ziel"), listingFile));
-    };
-    const double consoleSeconds = bench::bestOfThree(engineList);
-    const double listingMegabytes = double(QFile(listingFile).size()) / (1024.0 * 1024.0);
-    std::printf("Kopiermodul /L auf der Konsole:    %10.3f s (bestes von 3), Auflistung %.1f MiB\n", consoleSeconds,
-                listingMegabytes);
-
     ConsoleFrontEnd console(false);
     setFrontEnd(&console);
     projectModel().change(SettingKind::SwitchOption, [&](ProjectSettings& s) {
         s.RobocopyPath = engine;
         s.CopySource = source;
         s.CopyDestination = dir.filePath("ziel");
-        s.RobocopyParameter = QStringLiteral("/NP");
     });
+    DetectRobocopyBuild();
+    // The console run gets exactly the trial's command line.
+    const QString trialSwitches = TrialSwitches(projectModel().settings(), appState().RobocopyVersion);
+    const QString listingFile = dir.filePath("listing.txt");
+    const auto engineList = [&] {
+        return bench::timeShell(QStringLiteral("'%1' '%2' '%3' %4 > '%5'")
+                                    .arg(engine, source, dir.filePath("ziel"), trialSwitches, listingFile));
+    };
+    const double consoleSeconds = bench::bestOfThree(engineList);
+    const double listingMegabytes = double(QFile(listingFile).size()) / (1024.0 * 1024.0);
+    std::printf("Kopiermodul /L auf der Konsole:    %10.3f s (bestes von 3), Auflistung %.1f MiB\n", consoleSeconds,
+                listingMegabytes);
+
+    std::printf("  Schalter: %s\n", qPrintable(trialSwitches));
     PreviewView view;
     view.resize(1000, 700);
     view.show();
@@ -130,13 +136,14 @@ int main(int argc, char* argv[])
 
     // The progress costs its line callback: each line of the run's output
     // parsed and counted, the display at most every 200 ms.
-    const double runSeconds = bench::timeShell(
-        QStringLiteral("'%1' '%2' '%3' /E /NP > /dev/null").arg(engine, source, dir.filePath("kopie")));
+    const QString runSwitches = BuildRobocopyParameters(projectModel().settings(), appState().RobocopyVersion);
+    const double runSeconds = bench::timeShell(QStringLiteral("'%1' '%2' '%3' %4 > /dev/null")
+                                                   .arg(engine, source, dir.filePath("kopie"), runSwitches));
     QFile listing(listingFile);
     listing.open(QIODevice::ReadOnly);
     const QList<QByteArray> lines = listing.readAll().split('\n');
     BeginJobProgress(ProgressTotals{entries, 0});
-    BeginPassProgress(QStringLiteral("/E /NP"));
+    BeginPassProgress(runSwitches);
     const double progressSeconds = milliseconds([&] {
                                        for (const QByteArray& line : lines)
                                            ObserveRunLine(line);

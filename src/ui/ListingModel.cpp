@@ -37,8 +37,11 @@ void ListingModel::setListing(std::shared_ptr<const Listing> listing)
 {
     beginResetModel();
     m_listing = std::move(listing);
-    refilter();
-    sortRows();
+    for (std::vector<qint32>& order : m_orders)
+        order.clear();
+    if (m_listing)
+        ascendingOrder(PathColumn);
+    rebuildRows();
     endResetModel();
 }
 
@@ -53,8 +56,7 @@ void ListingModel::setClassFilter(int entryClass)
 {
     beginResetModel();
     m_classFilter = entryClass;
-    refilter();
-    sortRows();
+    rebuildRows();
     endResetModel();
 }
 
@@ -64,8 +66,16 @@ void ListingModel::setTextFilter(const QString& text)
     m_text = text.toUtf8();
     for (char& c : m_text)
         c = folded(c);
-    refilter();
-    sortRows();
+    rebuildRows();
+    endResetModel();
+}
+
+void ListingModel::sort(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    rebuildRows();
     endResetModel();
 }
 
@@ -82,71 +92,59 @@ bool ListingModel::passesFilter(qsizetype entry) const
     return m_text.isEmpty() || containsFolded(m_listing->pathUtf8(entry), m_text);
 }
 
-void ListingModel::refilter()
+// All entries by the column, ascending; equal keys keep the listing's order
+// (the walk's), so the descending order is this one read backwards.
+const std::vector<qint32>& ListingModel::ascendingOrder(int column)
+{
+    std::vector<qint32>& order = m_orders[column];
+    if (!order.empty() || m_listing->size() == 0)
+        return order;
+    const Listing& listing = *m_listing;
+    const qsizetype count = listing.size();
+    order.reserve(size_t(count));
+    if (column == ClassColumn) { // few keys: one pass per class
+        for (int entryClass = 0; entryClass < EntryClassCount; ++entryClass)
+            for (qsizetype i = 0; i < count; ++i)
+                if (int(listing.entry(i).entryClass) == entryClass)
+                    order.push_back(qint32(i));
+        return order;
+    }
+    for (qsizetype i = 0; i < count; ++i)
+        order.push_back(qint32(i));
+    const auto key = [&](qint32 a, qint32 b) {
+        switch (column) {
+        case PathColumn: return listing.pathUtf8(a).compare(listing.pathUtf8(b));
+        case SizeColumn: return listing.entry(a).size < listing.entry(b).size ? -1 : listing.entry(a).size > listing.entry(b).size;
+        default: return listing.entry(a).time < listing.entry(b).time ? -1 : listing.entry(a).time > listing.entry(b).time;
+        }
+    };
+    std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+        const int compared = key(a, b);
+        return compared != 0 ? compared < 0 : a < b;
+    });
+    return order;
+}
+
+void ListingModel::rebuildRows()
 {
     m_rows.clear();
     if (!m_listing)
         return;
     const qsizetype count = m_listing->size();
-    if (m_classFilter < 0 && m_text.isEmpty()) {
-        m_rows.resize(size_t(count));
-        for (qsizetype i = 0; i < count; ++i)
-            m_rows[size_t(i)] = qint32(i);
-        return;
-    }
-    for (qsizetype i = 0; i < count; ++i)
-        if (passesFilter(i))
-            m_rows.push_back(qint32(i));
-}
-
-void ListingModel::sort(int column, Qt::SortOrder order)
-{
-    beginResetModel();
-    m_sortColumn = column;
-    m_sortOrder = order;
-    if (column < 0)
-        refilter(); // the listing's order: the order of the walk
-    else
-        sortRows();
-    endResetModel();
-}
-
-// Equal keys keep the listing's order, so a sort by class lists each class
-// in the order of the walk.
-void ListingModel::sortRows()
-{
-    if (!m_listing || m_sortColumn < 0)
-        return;
-    const Listing& listing = *m_listing;
-    const auto ascending = [&](qint32 a, qint32 b) {
-        const ListingEntry& x = listing.entry(a);
-        const ListingEntry& y = listing.entry(b);
-        switch (m_sortColumn) {
-        case ClassColumn:
-            if (x.entryClass != y.entryClass)
-                return x.entryClass < y.entryClass;
-            break;
-        case PathColumn: {
-            const int order = listing.pathUtf8(a).compare(listing.pathUtf8(b));
-            if (order != 0)
-                return order < 0;
-            break;
-        }
-        case SizeColumn:
-            if (x.size != y.size)
-                return x.size < y.size;
-            break;
-        case TimeColumn:
-            if (x.time != y.time)
-                return x.time < y.time;
-            break;
-        }
-        return a < b;
+    const bool filtered = m_classFilter >= 0 || !m_text.isEmpty();
+    m_rows.reserve(size_t(filtered ? 0 : count));
+    const auto take = [&](qint32 entry) {
+        if (!filtered || passesFilter(entry))
+            m_rows.push_back(entry);
     };
-    if (m_sortOrder == Qt::AscendingOrder)
-        std::sort(m_rows.begin(), m_rows.end(), ascending);
-    else
-        std::sort(m_rows.begin(), m_rows.end(), [&](qint32 a, qint32 b) { return ascending(b, a); });
+    if (m_sortColumn < 0 || m_sortColumn >= ColumnCount) { // the listing's order: the walk's
+        for (qsizetype i = 0; i < count; ++i)
+            take(qint32(i));
+    } else if (const std::vector<qint32>& order = ascendingOrder(m_sortColumn); m_sortOrder == Qt::AscendingOrder) {
+        std::for_each(order.begin(), order.end(), take);
+    } else {
+        std::for_each(order.rbegin(), order.rend(), take);
+    }
 }
 
 int ListingModel::rowCount(const QModelIndex& parent) const

@@ -11,7 +11,9 @@
 // any column and filtered by class and by a text in the path. The rows are
 // indices into the listing, sorted and filtered here: a million entries sort
 // without a QVariant per comparison, which a QSortFilterProxyModel would
-// need.
+// need. Each column's ascending order of all entries is made once (the
+// path's when the listing is set, since it takes longest) and kept, so a
+// sort or a filter is one pass over it, either way round.
 class ListingModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,11 +42,12 @@ public:
 
 private:
     bool passesFilter(qsizetype entry) const;
-    void refilter();
-    void sortRows();
+    const std::vector<qint32>& ascendingOrder(int column);
+    void rebuildRows();
 
     std::shared_ptr<const Listing> m_listing;
     std::vector<qint32> m_rows;
+    std::vector<qint32> m_orders[ColumnCount]; // empty: not made yet
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_classFilter = -1;

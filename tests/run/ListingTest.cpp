@@ -115,12 +115,13 @@ TEST_P(ListingEngineTest, ClassifiesEveryEntryOfTheEnginesRealOutput)
         ASSERT_NE(at, found.end()) << output.toStdString();
         const ListingEntry& entry = listing.entry(at->second);
         EXPECT_EQ(entry.entryClass, expected.entryClass);
-        if (expected.size < 0)
+        if (expected.size < 0) {
             EXPECT_EQ(entry.size, -1);
-        else if (c.exactBytes)
+        } else if (c.exactBytes) {
             EXPECT_EQ(entry.size, expected.size);
-        else // "4.9 k": one decimal of the unit
+        } else { // "4.9 k": one decimal of the unit
             EXPECT_NEAR(double(entry.size), double(expected.size), expected.size * 0.05);
+        }
         expectedTotals.add(expected.entryClass, 0);
     }
     EXPECT_EQ(listing.size(), qsizetype(found.size())) << "one entry per path";

@@ -98,15 +98,16 @@ TEST_F(PreviewViewTest, SortsByEachColumnAndFiltersByClassAndText)
         for (int row = 1; row < n; ++row) {
             const ListingEntry& previous = view->listing()->entry(model->entryAt(row - 1));
             const ListingEntry& next = view->listing()->entry(model->entryAt(row));
-            if (c == ListingModel::ClassColumn)
+            if (c == ListingModel::ClassColumn) {
                 EXPECT_LE(previous.entryClass, next.entryClass);
-            if (c == ListingModel::PathColumn)
+            } else if (c == ListingModel::PathColumn) {
                 EXPECT_LT(view->listing()->pathUtf8(model->entryAt(row - 1)),
                           view->listing()->pathUtf8(model->entryAt(row)));
-            if (c == ListingModel::SizeColumn)
+            } else if (c == ListingModel::SizeColumn) {
                 EXPECT_LE(previous.size, next.size);
-            if (c == ListingModel::TimeColumn)
+            } else {
                 EXPECT_LE(previous.time, next.time);
+            }
         }
     }
     table->horizontalHeader()->setSortIndicator(ListingModel::SizeColumn, Qt::DescendingOrder);
