@@ -9,7 +9,7 @@ QString HelpText()
         "  tralvisync [Schalter ...]                  Hauptfenster öffnen\n"
         "  tralvisync /AUTO /P:<Projektdatei> [...]   Projekt unbeaufsichtigt ausführen\n"
         "  tralvisync --print-command [Schalter ...]  Robocopy-Aufrufe nur anzeigen\n"
-        "  tralvisync --preview /P:<Projektdatei> [/S: /D:]  Probelauf, nichts kopieren\n"
+        "  tralvisync --preview [Schalter ...]        Probelauf: zeigen, nichts kopieren\n"
         "\n"
         "Schalter (Groß-/Kleinschreibung egal; Werte mit Leerzeichen in \"…\"):\n"
         "  Ein Schalter zählt nur am Anfang eines Arguments; sein Wert ist der Rest\n"
