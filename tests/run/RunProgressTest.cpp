@@ -110,6 +110,7 @@ TEST_P(ScriptedRun, ShowsTheProgressAtKnownPoints)
     expectBeginnings(atPause, c.atPause);
     expectBeginnings(ui.shown.mid(ui.shown.size() - c.atEnd.size()), c.atEnd);
     EXPECT_EQ(JobProgress().filesDone(), 10);
+    BeginJobProgress(std::nullopt); // the next test's job starts without totals
 }
 
 INSTANTIATE_TEST_SUITE_P(
