@@ -142,7 +142,7 @@ void MainWindow::addPreview()
     m_preview = new PreviewView;
     m_preview->setObjectName(QStringLiteral("previewView"));
     m_ui->PageControlMain->addTab(m_preview, QStringLiteral("Probelauf"));
-    auto* item = new QPushButton(QStringLiteral("P&robelauf"), m_ui->barGroupProjectItems);
+    auto* item = new QPushButton(QStringLiteral("Pr&obelauf"), m_ui->barGroupProjectItems);
     item->setObjectName(QStringLiteral("barItemPreview"));
     item->setFlat(true);
     item->setStyleSheet(m_ui->barItemStartCopy->styleSheet());

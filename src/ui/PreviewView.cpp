@@ -42,7 +42,7 @@ PreviewView::PreviewView(QWidget* parent)
       m_table(new QTableView(this)),
       m_repeat(new QPushButton(QStringLiteral("Probelauf &wiederholen"), this)),
       m_stop(new QPushButton(QStringLiteral("Probelauf a&bbrechen"), this)),
-      m_start(new QPushButton(QStringLiteral("&Kopiervorgang starten"), this))
+      m_start(new QPushButton(QStringLiteral("Kopiervor&gang starten"), this))
 {
     m_status->setObjectName(QStringLiteral("previewStatus"));
     m_pairChoice->setObjectName(QStringLiteral("previewPairChoice"));
