@@ -1,6 +1,7 @@
 #include "app/ProgramOptions.h"
 
 #include "app/CommandLine.h"
+#include "app/ConsolePreview.h"
 #include "app/Startup.h"
 #include "project/ControlCharacters.h"
 #include "project/ProjectFile.h"
@@ -108,7 +109,7 @@ int exportScript(const std::function<bool(const QString&)>& save, const QString&
 
 bool ProgramOptions::hasConsoleAction() const
 {
-    return help || version || printCommand || !saveProject.isEmpty()
+    return help || version || printCommand || preview || !saveProject.isEmpty()
            || !exportRobocopyScript.isEmpty() || !exportSelfScript.isEmpty() || checkUpdate || createTask
            || deleteTask;
 }
@@ -126,6 +127,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments)
             options.version = true;
         } else if (argument == QLatin1String("--print-command")) {
             options.printCommand = true;
+        } else if (argument == QLatin1String("--preview")) {
+            options.preview = true;
         } else if (argument == QLatin1String("--save-project")) {
             takeValue(arguments, i, options.saveProject, options.error);
         } else if (argument == QLatin1String("--export-robocopy-script")) {
@@ -176,6 +179,8 @@ int RunConsoleAction(const ProgramOptions& options)
     // for a project that could not be read.
     if (!StartWithoutWindow(options.classicArguments).unreadableProject.isEmpty())
         return ProcessExitCode(appState());
+    if (options.preview)
+        return RunPreviewOnConsole();
     int status = 0;
     if (options.printCommand)
         status |= printCommands();

@@ -11,6 +11,7 @@ struct ProgramOptions {
     bool help = false;
     bool version = false;
     bool printCommand = false;
+    bool preview = false; // "--preview": the trial run, listed on the console
     QString saveProject;
     QString exportRobocopyScript;
     QString exportSelfScript;

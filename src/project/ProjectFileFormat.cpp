@@ -118,6 +118,8 @@ const KeyField robocopyKeys[] = {
     {"RobocopyMinLastFileAccess", &PS::RobocopyMinLastFileAccess},
     {"RobocopyMonitorChanges", &PS::RobocopyMonitorChanges},
     {"RobocopyMonitorMinutes", &PS::RobocopyMonitorMinutes},
+    // Newer than the format's first readers, which pass over it.
+    {"RobocopyCountBeforeRun", &PS::RobocopyCountBeforeRun},
 };
 
 QString formatValue(const QString& value) { return value; }

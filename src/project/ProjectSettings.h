@@ -58,6 +58,9 @@ struct ProjectSettings {
     bool RobocopyLogSuppressFileClasses = false;
     bool RobocopyLogSuppressDirFileSize = false;
     bool RobocopyDebugLogging = false;
+    // A window's run first counts what it will copy (a trial run), for the
+    // overall progress and the time left.
+    bool RobocopyCountBeforeRun = false;
     QString CopySource;
     QString CopyDestination;
     bool RobocopyAddLastSourceSubDirToDestDir = false;

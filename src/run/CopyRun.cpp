@@ -9,6 +9,7 @@
 #include "run/ConsoleCapture.h"
 #include "run/JobFailure.h"
 #include "run/LineCutter.h"
+#include "run/RunProgress.h"
 #include "support/AppState.h"
 #include "support/CheckedFileWriter.h"
 #include "support/CommandLineSplitter.h"
@@ -180,13 +181,15 @@ QString runCopyTool(const QString& source, const QString& destination)
     const QString effectiveSource = EffectiveSource(source);
     const QString effectiveDestination =
         EffectiveDestination(source, destination, settings.RobocopyAddLastSourceSubDirToDestDir);
-    const QString parameters = CopyToolParameters(
-        effectiveSource, effectiveDestination, TrimText(BuildRobocopyParameters(settings, state.RobocopyVersion)));
+    const QString switches = TrimText(BuildRobocopyParameters(settings, state.RobocopyVersion));
+    const QString parameters = CopyToolParameters(effectiveSource, effectiveDestination, switches);
     state.Running = true;
     ShowProgress(QString(), QStringLiteral("Aktuell: %1 => %2").arg(effectiveSource, effectiveDestination), 0);
+    BeginPassProgress(switches);
     QString startError;
     const int exitCode = RunCapturedUtf8(settings.RobocopyPath, parameters, ProgramDirectory(),
                                          state.CancelRequested, HandleIdle, HandleOutputLine, &startError);
+    EndPassProgress();
     state.RobocopyExitCode = exitCode;
     state.Running = false;
     state.RobocopyFailed = exitCode >= 4 || exitCode < 0;
@@ -287,6 +290,7 @@ void AppendOutputToReportLog()
 void HandleOutputLine(QByteArrayView utf8Line, bool& cancel)
 {
     appendCapturedText(utf8Line);
+    ObserveRunLine(utf8Line);
     keepWindowAlive(utf8Line.isEmpty());
     cancel = appState().CancelRequested;
     if (cancel)

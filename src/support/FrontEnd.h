@@ -57,6 +57,8 @@ public:
     virtual void setProgress(int position) = 0;
     // The progress bar's maximum; a front end without a bar ignores it.
     virtual void setProgressMaximum(int) {}
+    // The text on the progress bar; empty: its share in percent.
+    virtual void setProgressText(const QString&) {}
     // Hides the progress bar for the rest of the program's run.
     virtual void hideProgress() {}
     virtual void processEvents() = 0;

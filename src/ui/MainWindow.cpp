@@ -16,6 +16,7 @@
 #include "ui/GuiApplication.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
+#include "ui/PreviewView.h"
 #include "ui/SettingsBinding.h"
 #include "ui/FilterListEditor.h"
 #include "ui/TaskCommand.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow()
     m_binding = new SettingsBinding(*m_ui, projectModel(), this);
     connectListEditors();
     new LogSearch(m_ui->memoLog, m_ui->memoRunlog, this);
+    addPreview();
     connectTaskBar();
     connectFileFields();
     connectLogControls();
@@ -126,12 +128,30 @@ void MainWindow::connectTaskBar()
     connect(m_ui->barItemSaveSettings, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsClick);
     connect(m_ui->barItemSaveCMD, &QPushButton::clicked, this, [this] { saveScript(SaveRobocopyBatch); });
     connect(m_ui->barItemSaveAsTralvisyncBatch, &QPushButton::clicked, this, [this] { saveScript(SaveSelfBatch); });
-    connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [] { RunJob(); });
+    connect(m_ui->barItemStartCopy, &QPushButton::clicked, m_preview, &PreviewView::startJob);
     // The About window is made once, after the window, and shown modally.
     auto* about = new AboutWindow(this);
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
     connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { CheckForUpdate(this); });
     connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] { CreateScheduledTask(this); });
+}
+
+// The trial run: a tab of its own, opened by a task bar item after the start.
+void MainWindow::addPreview()
+{
+    m_preview = new PreviewView;
+    m_preview->setObjectName(QStringLiteral("previewView"));
+    m_ui->PageControlMain->addTab(m_preview, QStringLiteral("Probelauf"));
+    auto* item = new QPushButton(QStringLiteral("Pr&obelauf"), m_ui->barGroupProjectItems);
+    item->setObjectName(QStringLiteral("barItemPreview"));
+    item->setFlat(true);
+    item->setStyleSheet(m_ui->barItemStartCopy->styleSheet());
+    auto* items = qobject_cast<QBoxLayout*>(m_ui->barGroupProjectItems->layout());
+    items->insertWidget(items->indexOf(m_ui->barItemStartCopy) + 1, item);
+    connect(item, &QPushButton::clicked, this, [this] {
+        m_ui->PageControlMain->setCurrentWidget(m_preview);
+        m_preview->runTrial();
+    });
 }
 
 void MainWindow::connectFileFields()
@@ -288,6 +308,11 @@ void MainWindow::setProgress(int position)
 void MainWindow::setProgressMaximum(int maximum)
 {
     m_ui->ProgressBar1->setMaximum(maximum);
+}
+
+void MainWindow::setProgressText(const QString& text)
+{
+    m_ui->ProgressBar1->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 
 void MainWindow::hideProgress()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class PreviewView;
 class SettingsBinding;
 namespace Ui {
 class MainWindow;
@@ -33,6 +34,7 @@ public:
     void setStatusText(const QString& text) override;
     void setProgress(int position) override;
     void setProgressMaximum(int maximum) override;
+    void setProgressText(const QString& text) override;
     void hideProgress() override;
     void processEvents() override;
     void showMessage(const QString& text, const QString& caption) override;
@@ -57,6 +59,7 @@ protected:
 private:
     void connectListEditors();
     void connectTaskBar();
+    void addPreview();
     void connectFileFields();
     void connectLogControls();
     void showProjectModel();
@@ -73,6 +76,7 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsBinding* m_binding;
+    PreviewView* m_preview = nullptr;
     WindowPlacement m_placement;
     bool m_placementRestored = false;
     FileChooser m_chooseFile;

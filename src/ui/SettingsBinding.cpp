@@ -121,6 +121,7 @@ void SettingsBinding::bindGeneral()
     bindCheck(m_ui.chkRBLogSuppressFileClasses, &ProjectSettings::RobocopyLogSuppressFileClasses, option);
     bindCheck(m_ui.chkRBLogSuppressDirFileSize, &ProjectSettings::RobocopyLogSuppressDirFileSize, option);
     bindCheck(m_ui.chkRBDebugLogging, &ProjectSettings::RobocopyDebugLogging, option);
+    bindCheck(m_ui.chkCountBeforeRun, &ProjectSettings::RobocopyCountBeforeRun, option);
     bindCheck(m_ui.chkAddLastSourceSubDirToDestDir, &ProjectSettings::RobocopyAddLastSourceSubDirToDestDir, option);
 }
 

@@ -215,6 +215,18 @@ TEST(ProgramOptions, SeparatesScriptOptionsFromClassicSwitches)
     EXPECT_TRUE(options.hasConsoleAction());
 }
 
+TEST(ProgramOptions, PreviewIsAConsoleActionThatKeepsTheClassicSwitches)
+{
+    const ProgramOptions options = ParseProgramOptions(
+        {QStringLiteral("--preview"), QStringLiteral("/P:job.prj"), QStringLiteral("/S:/q"), QStringLiteral("/D:/z")});
+    EXPECT_TRUE(options.error.isEmpty());
+    EXPECT_TRUE(options.preview);
+    EXPECT_TRUE(options.hasConsoleAction());
+    EXPECT_EQ(options.classicArguments,
+              (QStringList{QStringLiteral("/P:job.prj"), QStringLiteral("/S:/q"), QStringLiteral("/D:/z")}));
+    EXPECT_FALSE(ParseProgramOptions({QStringLiteral("/P:job.prj")}).preview);
+}
+
 TEST(ProgramOptions, RejectsUnknownOptionsAndMissingValues)
 {
     EXPECT_FALSE(ParseProgramOptions({QStringLiteral("--frobnicate")}).error.isEmpty());

@@ -53,6 +53,7 @@ ProjectSettings changedSettings()
     s.RobocopyLogBytes = true;
     s.RobocopyLogListTimestamp = s.RobocopyLogDisplayFullPathnames = false;
     s.RobocopyLogSuppressFileClasses = s.RobocopyLogSuppressDirFileSize = s.RobocopyDebugLogging = true;
+    s.RobocopyCountBeforeRun = true;
     s.CopySource = "/daten/quelle";
     s.CopyDestination = "/sicherung/ziel";
     s.RobocopyAddLastSourceSubDirToDestDir = true;
@@ -169,7 +170,7 @@ TEST_F(ProjectFileTest, NewFileHasSectionsAndKeysInFileOrder)
         "RobocopyExcludeChangedFiles RobocopyExcludeExtraFiles RobocopyExcludeLonelyFiles "
         "RobocopyIncludeFiles RobocopyExcludeFiles RobocopyExcludeDirs RobocopyMaxFileSize "
         "RobocopyMinFileSize RobocopyMaxFileAge RobocopyMinFileAge RobocopyMaxLastFileAccess "
-        "RobocopyMinLastFileAccess RobocopyMonitorChanges RobocopyMonitorMinutes "
+        "RobocopyMinLastFileAccess RobocopyMonitorChanges RobocopyMonitorMinutes RobocopyCountBeforeRun "
         "[Robocopy-DirPairs] Pair0 Pair1").split(' ');
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(text.contains("\r\nPair1=/c;/d\r\n"));

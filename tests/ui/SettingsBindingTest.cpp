@@ -68,6 +68,7 @@ const CheckCase switchOptionChecks[] = {
     {"chkRBLogSuppressFileClasses", &ProjectSettings::RobocopyLogSuppressFileClasses},
     {"chkRBLogSuppressDirFileSize", &ProjectSettings::RobocopyLogSuppressDirFileSize},
     {"chkRBDebugLogging", &ProjectSettings::RobocopyDebugLogging},
+    {"chkCountBeforeRun", &ProjectSettings::RobocopyCountBeforeRun},
     {"chkAddLastSourceSubDirToDestDir", &ProjectSettings::RobocopyAddLastSourceSubDirToDestDir},
     {"chkRBCopyData", &ProjectSettings::RobocopyCopyFileData},
     {"chkRBCopyAttr", &ProjectSettings::RobocopyCopyFileAttr},

@@ -1,0 +1,7 @@
+#pragma once
+
+// "--preview": the trial run of the loaded project on the console. Prints the
+// totals of each pair and of the job, the deletion line when something would
+// be deleted, then every entry as "class TAB size TAB path". Returns the
+// process exit code: 0 when the trial ran, else the job's failure values.
+int RunPreviewOnConsole();

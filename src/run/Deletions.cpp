@@ -1,0 +1,63 @@
+#include "run/Deletions.h"
+
+#include "support/CommandLineSplitter.h"
+#include "support/TextCompare.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+void countInside(const QString& directory, Deletions& deletions)
+{
+    QDirIterator it(directory, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (entry.isDir() && !entry.isSymLink())
+            ++deletions.directories;
+        else
+            ++deletions.files;
+    }
+}
+}
+
+bool SwitchesPurge(const QString& switches)
+{
+    for (const QString& argument : SplitCommandLine(switches)) {
+        const QString upper = UpperAscii(argument);
+        if (upper == QLatin1String("/PURGE") || upper == QLatin1String("/MIR"))
+            return true;
+    }
+    return false;
+}
+
+Deletions CountDeletions(const Listing& listing, bool purges)
+{
+    Deletions deletions;
+    if (!purges)
+        return deletions;
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        const EntryClass entryClass = listing.entry(i).entryClass;
+        if (entryClass != EntryClass::Extra && entryClass != EntryClass::ExtraDir)
+            continue;
+        if (deletions.firstEntry < 0)
+            deletions.firstEntry = i;
+        if (entryClass == EntryClass::Extra) {
+            ++deletions.files;
+            continue;
+        }
+        ++deletions.directories;
+        const QString path = listing.path(i);
+        if (!QFileInfo(path).isSymLink())
+            countInside(path, deletions);
+    }
+    return deletions;
+}
+
+QString DeletionText(const Deletions& deletions)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Im Ziel würden %1 Dateien und %2 Verzeichnisse gelöscht.")
+        .arg(german.toString(deletions.files), german.toString(deletions.directories));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "run/Listing.h"
+
+#include <QString>
+
+// What a run would delete in the destinations, by the listing of its trial.
+struct Deletions {
+    qint64 files = 0;
+    qint64 directories = 0;
+    qsizetype firstEntry = -1; // the listing's first entry that would go; -1: none
+
+    bool any() const { return files > 0 || directories > 0; }
+};
+
+// Whether the copy tool deletes extras with these switches (/PURGE, /MIR).
+bool SwitchesPurge(const QString& switches);
+
+// Counts what the extras of `listing` hold, when the run purges. The listing
+// names an extra directory only: the files and directories inside it are
+// counted by reading the destination (never writing it; a link inside counts
+// as a file, as it is removed as a link).
+Deletions CountDeletions(const Listing& listing, bool purges);
+
+// "Im Ziel würden N Dateien und M Verzeichnisse gelöscht."
+QString DeletionText(const Deletions& deletions);

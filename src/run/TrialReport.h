@@ -1,0 +1,10 @@
+#pragma once
+
+#include "run/Listing.h"
+
+#include <QString>
+
+// Sizes as a person reads them, in German: "1,2 GB", "512 Bytes".
+QString ByteSizeText(qint64 bytes);
+// A time of the listing (yyyymmddhhmmss) as "15.03.2011 12:00:00"; empty for -1.
+QString ListingTimeText(qint64 time);

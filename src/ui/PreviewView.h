@@ -1,0 +1,61 @@
+#pragma once
+
+#include "project/ProjectSettings.h"
+#include "run/Deletions.h"
+#include "run/Listing.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class ListingModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TotalsChart;
+
+// The trial run ("Probelauf") in the window: the totals per pair and in all
+// as bars and figures, the red line when the run would delete something (with
+// its first entry a click away), every entry in a table that sorts by each
+// column and filters by class and text, and the start of the real run.
+class PreviewView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewView(QWidget* parent = nullptr);
+    ~PreviewView() override;
+
+    // Runs the trial of the project as it stands and shows it.
+    void runTrial();
+    // The real run: with the totals of this preview when it was made of the
+    // project as it stands, else with a count first when the project asks
+    // for one, else without totals.
+    void startJob();
+
+    const Listing* listing() const { return m_listing.get(); }
+    const Deletions& deletions() const { return m_deletions; }
+
+private:
+    void buildLayout();
+    void showListing();
+    void showTotals(int choice);
+    void showFirstDeletion();
+    void updateRowCount();
+
+    std::shared_ptr<Listing> m_listing;
+    ProjectSettings m_trialSettings;
+    Deletions m_deletions;
+    ListingModel* m_model;
+    QLabel* m_status;
+    QComboBox* m_pairChoice;
+    TotalsChart* m_chart;
+    QLabel* m_deletionLine;
+    QComboBox* m_classFilter;
+    QLineEdit* m_textFilter;
+    QLabel* m_rowCount;
+    QTableView* m_table;
+    QPushButton* m_repeat;
+    QPushButton* m_stop;
+    QPushButton* m_start;
+};

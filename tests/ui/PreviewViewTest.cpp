@@ -1,0 +1,177 @@
+#include "WindowFixture.h"
+#include "../run/TrialTrees.h"
+
+#include "project/ProjectModel.h"
+#include "run/RunProgress.h"
+#include "ui/ListingModel.h"
+#include "ui/PreviewView.h"
+#include "ui/TotalsChart.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+// The trial from the task bar on the real engine and real trees.
+class PreviewViewTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(temp.isValid());
+        source = temp.filePath("quelle");
+        destination = temp.filePath("ziel");
+        MakeTrialTrees(source, destination);
+        QFile::remove(source + "/konflikt"); // the engine would report the mismatch as an error
+        QDir(destination + "/konflikt").removeRecursively();
+        projectModel().change(SettingKind::SwitchOption, [this](ProjectSettings& s) {
+            s.RobocopyPath = EnginePath();
+            s.CopySource = source;
+            s.CopyDestination = destination;
+            s.RobocopyPurging = true;
+            s.RobocopyLogfile = temp.filePath("report.log");
+            s.RobocopyExcludeFiles = {"*.tmp"};
+            s.RobocopyLogVerbose = false; // no skipped files listed
+            s.RobocopyLogBytes = true;    // exact sizes
+        });
+    }
+
+    void runPreview()
+    {
+        control<QPushButton>("barItemPreview")->click();
+        view = control<PreviewView>("previewView");
+        table = control<QTableView>("previewTable");
+        model = qobject_cast<ListingModel*>(table->model());
+        ASSERT_NE(model, nullptr);
+    }
+
+    QStringList column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->index(row, column).data().toString());
+        return texts;
+    }
+
+    QTemporaryDir temp;
+    QString source, destination;
+    PreviewView* view = nullptr;
+    QTableView* table = nullptr;
+    ListingModel* model = nullptr;
+};
+
+TEST_F(PreviewViewTest, ShowsTotalsDeletionsAndEveryEntryWithoutChangingTheTrees)
+{
+    runPreview();
+    EXPECT_EQ(control<QTabWidget>("PageControlMain")->currentWidget(), view);
+    EXPECT_EQ(appState().ExitStatus, 0) << recorder.messages.join("\n").toStdString();
+    EXPECT_FALSE(QFile::exists(destination + "/neu datei.txt")) << "nothing copied";
+    EXPECT_TRUE(QFile::exists(destination + "/alt verz/innen/zwei.txt")) << "nothing deleted";
+    EXPECT_FALSE(QFile::exists(temp.filePath("report.log")));
+
+    EXPECT_EQ(control<TotalsChart>("previewTotals")->rowTexts(),
+              (QStringList{"Neu: 2 Dateien, 784,2 KB", "Neuer: 1 Dateien, 4,9 KB", "Älter: 1 Dateien, 2,0 KB",
+                           "Geändert: 1 Dateien, 4,0 KB", "Extra: 1 Dateien, 1,2 MB",
+                           "Neues Verz.: 1 Verzeichnisse", "Extra-Verz.: 1 Verzeichnisse"}));
+    auto* deletionLine = control<QLabel>("previewDeletions");
+    EXPECT_TRUE(deletionLine->isVisible());
+    EXPECT_TRUE(deletionLine->text().startsWith("Im Ziel würden 3 Dateien und 2 Verzeichnisse gelöscht."))
+        << deletionLine->text().toStdString();
+    EXPECT_EQ(model->rowCount(), 8);
+    EXPECT_EQ(control<QLabel>("previewRowCount")->text(), "8 von 8");
+}
+
+TEST_F(PreviewViewTest, SortsByEachColumnAndFiltersByClassAndText)
+{
+    runPreview();
+    for (int c = 0; c < ListingModel::ColumnCount; ++c) {
+        SCOPED_TRACE(c);
+        table->horizontalHeader()->setSortIndicator(c, Qt::AscendingOrder);
+        const int n = model->rowCount();
+        ASSERT_EQ(n, 8);
+        for (int row = 1; row < n; ++row) {
+            const ListingEntry& previous = view->listing()->entry(model->entryAt(row - 1));
+            const ListingEntry& next = view->listing()->entry(model->entryAt(row));
+            if (c == ListingModel::ClassColumn) {
+                EXPECT_LE(previous.entryClass, next.entryClass);
+            } else if (c == ListingModel::PathColumn) {
+                EXPECT_LT(view->listing()->pathUtf8(model->entryAt(row - 1)),
+                          view->listing()->pathUtf8(model->entryAt(row)));
+            } else if (c == ListingModel::SizeColumn) {
+                EXPECT_LE(previous.size, next.size);
+            } else {
+                EXPECT_LE(previous.time, next.time);
+            }
+        }
+    }
+    table->horizontalHeader()->setSortIndicator(ListingModel::SizeColumn, Qt::DescendingOrder);
+    EXPECT_EQ(column(ListingModel::PathColumn).first(), destination + "/extra datei.txt");
+    EXPECT_EQ(column(ListingModel::SizeColumn).first(), "1,2 MB");
+    EXPECT_EQ(model->index(0, ListingModel::SizeColumn).data(Qt::ToolTipRole).toString(), "1.234.567 Bytes");
+
+    auto* classFilter = control<QComboBox>("previewClassFilter");
+    classFilter->setCurrentIndex(classFilter->findText("Neu"));
+    EXPECT_EQ(column(ListingModel::PathColumn),
+              (QStringList{source + "/neues verz/innen.txt", source + "/neu datei.txt"}));
+    control<QLineEdit>("previewTextFilter")->setText("NEUES");
+    EXPECT_EQ(column(ListingModel::PathColumn), QStringList{source + "/neues verz/innen.txt"});
+    EXPECT_EQ(control<QLabel>("previewRowCount")->text(), "1 von 8");
+    classFilter->setCurrentIndex(0);
+    EXPECT_EQ(column(ListingModel::ClassColumn), (QStringList{"Neu", "Neues Verz."})) << "still by size, largest first";
+}
+
+TEST_F(PreviewViewTest, TheFirstDeletionIsOneClickAway)
+{
+    runPreview();
+    control<QComboBox>("previewClassFilter")->setCurrentIndex(1);
+    control<QLineEdit>("previewTextFilter")->setText("nichts dergleichen");
+    ASSERT_EQ(model->rowCount(), 0);
+    Q_EMIT control<QLabel>("previewDeletions")->linkActivated("#erste");
+    ASSERT_TRUE(table->currentIndex().isValid());
+    EXPECT_EQ(model->rowCount(), 8);
+    EXPECT_EQ(view->listing()->path(model->entryAt(table->currentIndex().row())),
+              view->listing()->path(view->deletions().firstEntry));
+    EXPECT_TRUE(view->listing()->path(view->deletions().firstEntry).startsWith(destination));
+}
+
+TEST_F(PreviewViewTest, WithoutPurgingNothingWouldBeDeleted)
+{
+    projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) { s.RobocopyPurging = false; });
+    runPreview();
+    EXPECT_FALSE(control<QLabel>("previewDeletions")->isVisible());
+    EXPECT_FALSE(view->deletions().any());
+}
+
+TEST_F(PreviewViewTest, StartsTheRealRunWithTheTotalsOfThePreview)
+{
+    runPreview();
+    control<QPushButton>("previewStartCopy")->click();
+    EXPECT_TRUE(QFile::exists(destination + "/neu datei.txt"));
+    EXPECT_FALSE(QFile::exists(destination + "/alt verz")) << "the run purges";
+    EXPECT_TRUE(JobProgress().hasTotals());
+    EXPECT_EQ(JobProgress().filesDone(), 5);
+    EXPECT_EQ(JobProgress().permille(), 1000);
+    EXPECT_EQ(recorder.messages.last(), "Vorgang erfolgreich abgeschlossen.");
+}
+
+TEST_F(PreviewViewTest, ARunCountsFirstWhenTheProjectAsksForIt)
+{
+    for (const bool count : {false, true}) {
+        SCOPED_TRACE(count);
+        projectModel().change(SettingKind::SwitchOption, [count](ProjectSettings& s) {
+            s.RobocopyCountBeforeRun = count;
+            s.RobocopyPurging = false;
+        });
+        control<QPushButton>("barItemStartCopy")->click();
+        EXPECT_EQ(JobProgress().hasTotals(), count);
+        EXPECT_TRUE(QFile::exists(destination + "/neu datei.txt"));
+        QFile::remove(destination + "/neu datei.txt");
+    }
+}
+}
