@@ -14,6 +14,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/DirPairEditor.h"
 #include "ui/GuiApplication.h"
+#include "ui/BusyLock.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/SettingsBinding.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QUrl>
 
 namespace {
@@ -126,7 +128,7 @@ void MainWindow::connectTaskBar()
     connect(m_ui->barItemSaveSettings, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsClick);
     connect(m_ui->barItemSaveCMD, &QPushButton::clicked, this, [this] { saveScript(SaveRobocopyBatch); });
     connect(m_ui->barItemSaveAsTralvisyncBatch, &QPushButton::clicked, this, [this] { saveScript(SaveSelfBatch); });
-    connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [] { RunJob(); });
+    connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [this] { runBusy(RunJob); });
     // The About window is made once, after the window, and shown modally.
     auto* about = new AboutWindow(this);
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
@@ -417,6 +419,25 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// The task bar's project items, the update check and the content of the
+// settings tabs; the tabs themselves stay, so the settings can be looked at.
+QList<QWidget*> MainWindow::controlsLockedWhileBusy() const
+{
+    QList<QWidget*> controls = {m_ui->barGroupProjectItems, m_ui->menCheckUpdate};
+    for (QWidget* tab : {m_ui->TabSheetRobocopySettings, m_ui->tabSheetEmailSettings})
+        for (const QScrollArea* page : tab->findChildren<QScrollArea*>())
+            controls.append(page->widget());
+    return controls;
+}
+
+void MainWindow::runBusy(const std::function<void()>& work)
+{
+    if (BusyLock::active())
+        return;
+    const BusyLock lock(controlsLockedWhileBusy());
+    work();
+}
+
 int RunWithWindow(const QStringList& classicArguments)
 {
     MainWindow window;
@@ -426,7 +447,7 @@ int RunWithWindow(const QStringList& classicArguments)
         window.resetWindowPlacement();
     window.show();
     if (appState().AutoMode)
-        RunAutoJob(commandLine);
+        window.runBusy([&commandLine] { RunAutoJob(commandLine); });
     else
         QApplication::exec();
     setFrontEnd(nullptr);

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class SettingsBinding;
@@ -47,6 +48,9 @@ public:
     // "/RESETFORM": forgets the stored placement; the first showing then
     // restores nothing.
     void resetWindowPlacement();
+    // Runs a job or the update check with the controls that would disturb
+    // it disabled meanwhile; does nothing while one of them runs.
+    void runBusy(const std::function<void()>& work);
     // The file dialogs; tests answer them without a dialog.
     void setFileChooser(FileChooser chooser);
 
@@ -55,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QList<QWidget*> controlsLockedWhileBusy() const;
     void connectListEditors();
     void connectTaskBar();
     void connectFileFields();
