@@ -176,10 +176,21 @@ void MainWindow::showProjectModel()
     setWindowTitle(model.windowCaption());
 }
 
-// No question about unsaved changes first; a typed name of a missing file
-// loads the defaults under that name.
+// Unsaved changes are only given up when the user agrees.
+bool MainWindow::mayReplaceProject()
+{
+    return !appState().Modified
+           || AskMessageBox(QStringLiteral("Die Einstellungen wurden verändert aber noch nicht gespeichert. "
+                                           "Wollen Sie wirklich ein anderes Projekt laden?"),
+                            QStringLiteral("Sicherheitsabfrage"), MB_YESNO)
+                  == IDYES;
+}
+
+// A typed name of a missing file loads the defaults under that name.
 void MainWindow::barItemLoadSettingsClick()
 {
+    if (!mayReplaceProject())
+        return;
     FileRequest request;
     request.kind = FileRequest::OpenFile;
     request.directory = ProgramDirectory();

@@ -66,6 +66,7 @@ private:
     void connectLogControls();
     void showProjectModel();
 
+    bool mayReplaceProject();
     void barItemLoadSettingsClick();
     void barItemSaveSettingsClick();
     void saveScript(bool (*save)(const QString&));

@@ -71,9 +71,21 @@ protected:
 
 TEST_F(ClosingTest, WithoutChangesNothingIsAsked)
 {
-    projectModel().change(SettingKind::Mail, [](ProjectSettings& s) { s.MailAccount.SMTPServer = QStringLiteral("mail"); });
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(questions.questions.isEmpty());
+}
+
+// The project file keeps the mail settings: a new sender typed on the mail
+// tab is an unsaved change like any other.
+TEST_F(ClosingTest, AnEditOnTheMailTabAsksBeforeClosing)
+{
+    auto* sender = window.findChild<QLineEdit*>(QStringLiteral("edSender"));
+    ASSERT_NE(sender, nullptr);
+    sender->setText(QStringLiteral("backup@example.org"));
+    questions.answer = IDNO;
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(questions.questions.size(), 1);
+    EXPECT_TRUE(questions.questions[0].startsWith(QStringLiteral("Die Einstellungen wurden verändert")));
 }
 
 TEST_F(ClosingTest, UnsavedChangesAskAndNoKeepsTheWindowOpen)

@@ -189,7 +189,7 @@ TEST_F(BindingTest, LogFilesMarkModifiedWithoutRefreshingTheDisplay)
     EXPECT_TRUE(appState().Modified);
 }
 
-TEST_F(BindingTest, MailSettingsAreNoUnsavedChange)
+TEST_F(BindingTest, MailSettingsAreUnsavedChangesOfTheProject)
 {
     control<QLineEdit>(QStringLiteral("edSMTPServer"))->setText(QStringLiteral("mail.example"));
     control<QLineEdit>(QStringLiteral("edSMTPPass"))->setText(QStringLiteral("geheim"));
@@ -205,7 +205,7 @@ TEST_F(BindingTest, MailSettingsAreNoUnsavedChange)
     EXPECT_EQ(settings().EmailNotification, OnErrors);
     EXPECT_FALSE(settings().AddReportToMail);
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSMTPPass"))->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(appState().Modified);
+    EXPECT_TRUE(appState().Modified);
 }
 
 TEST_F(BindingTest, ThePortFieldReadsAnythingButAnIntegerAs25)
@@ -221,7 +221,7 @@ TEST_F(BindingTest, ThePortFieldReadsAnythingButAnIntegerAs25)
         EXPECT_EQ(settings().MailAccount.SMTPPort, c.port) << c.text.toStdString();
         EXPECT_EQ(port->text(), c.text); // the typed text stays
     }
-    EXPECT_FALSE(appState().Modified);
+    EXPECT_TRUE(appState().Modified);
 }
 
 TEST_F(BindingTest, TheHiddenEncryptionChoiceSetsItsStandardPort)

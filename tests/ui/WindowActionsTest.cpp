@@ -59,7 +59,28 @@ TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
     EXPECT_EQ(requests[1].directory, ProgramDirectory());
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSrc"))->text(), QStringLiteral("/daten"));
     EXPECT_FALSE(appState().Modified);
-    EXPECT_TRUE(recorder.questions.isEmpty()); // loading asks nothing about unsaved changes
+    EXPECT_EQ(recorder.questions, QStringList{QStringLiteral("Die Einstellungen wurden verändert aber noch nicht "
+                                                             "gespeichert. Wollen Sie wirklich ein anderes Projekt laden?")});
+}
+
+// Loading over unsaved changes asks first; "No" keeps them and opens no dialog.
+TEST_F(ActionsTest, LoadingOverUnsavedChangesAsksFirst)
+{
+    answer = dir.filePath(QStringLiteral("anderes.prj"));
+    control<QLineEdit>(QStringLiteral("edSender"))->setText(QStringLiteral("backup@example.org"));
+    recorder.answer = IDNO;
+    click("barItemLoadSettings");
+    EXPECT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(projectModel().settings().MailAccount.Sender, QStringLiteral("backup@example.org"));
+    EXPECT_TRUE(appState().Modified);
+
+    recorder.answer = IDYES;
+    click("barItemLoadSettings");
+    EXPECT_EQ(recorder.questions.size(), 2);
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_TRUE(projectModel().settings().MailAccount.Sender.isEmpty());
+    EXPECT_FALSE(appState().Modified);
 }
 
 TEST_F(ActionsTest, CancelledDialogsDoNothing)
