@@ -381,4 +381,25 @@ TEST_F(BindingTest, OptionsTheDetectedBuildLacksAreClearedAndDisabled)
     EXPECT_TRUE(appState().Modified);
 }
 
+
+// The display shows what a run and an export use: after a build detection
+// has cleared an option, the display no longer shows its switch.
+TEST_F(BindingTest, TheDisplayFollowsEveryBuildDetection)
+{
+    auto* path = control<QLineEdit>(QStringLiteral("edRobocopyPath"));
+    const QString tool = path->text();
+    control<QCheckBox>(QStringLiteral("chkRBLogBytes"))->setChecked(true);
+    ASSERT_TRUE(display().contains(QStringLiteral(" /BYTES")));
+
+    // A person edits the path (a character at a time) and restores it.
+    path->setText(tool.chopped(1));
+    EXPECT_FALSE(control<QCheckBox>(QStringLiteral("chkRBLogBytes"))->isEnabled());
+    EXPECT_FALSE(settings().RobocopyLogBytes);
+    EXPECT_EQ(display(), BuildRobocopyParameters(settings(), appState().RobocopyVersion));
+    path->setText(tool);
+    EXPECT_TRUE(control<QCheckBox>(QStringLiteral("chkRBLogBytes"))->isEnabled());
+    EXPECT_FALSE(display().contains(QStringLiteral(" /BYTES")));
+    EXPECT_EQ(display(), BuildRobocopyParameters(settings(), appState().RobocopyVersion));
+}
+
 } // namespace
