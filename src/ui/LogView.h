@@ -63,8 +63,8 @@ private:
     int characterWidth() const;
     // A line as drawn: tabs expanded to stops of eight columns.
     static QString displayText(const QString& text);
-    // The column at which character `offset` of a line is drawn.
-    static qsizetype columnOf(const QString& text, qsizetype offset);
+    // Where character `offset` of a line begins, from the line's start.
+    qreal xOf(const QString& text, qsizetype offset) const;
     void paintSelection(QPainter& painter, qsizetype index, const QString& text, int y, int x0) const;
     void copySelection() const;
 
