@@ -132,7 +132,7 @@ void MainWindow::connectTaskBar()
     // The About window is made once, after the window, and shown modally.
     auto* about = new AboutWindow(this);
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
-    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { CheckForUpdate(this); });
+    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { runBusy([this] { CheckForUpdate(this); }); });
     connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] { CreateScheduledTask(this); });
 }
 
