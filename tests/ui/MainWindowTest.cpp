@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -153,6 +157,26 @@ TEST_F(ClosingTest, DuringAnUnattendedRunTheStopIsRequestedWithoutQuestions)
     EXPECT_EQ(appState().ExitStatus, 16);
 }
 }
+
+namespace {
+// Qt's own buttons and dialogs speak German like the rest of the program: a
+// question that says 'Wählen Sie "Ja"' stands above a "Ja" button.
+TEST(GuiApplication, QtsOwnButtonsAndDialogsAreGerman)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Sicherheitsabfrage"), QStringLiteral("Frage"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+
+    QFileDialog dialog(nullptr, QStringLiteral("Projekt speichern"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text().remove(QLatin1Char('&')), QStringLiteral("Suchen in:"));
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
