@@ -60,11 +60,25 @@ QString labelText(QString caption)
     return caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Where a file dialog starts without a better place: beside the current
+// project, else in the user's home folder. The program's own directory is
+// not writable once the program is installed.
+QString startDirectory()
+{
+    const QString project = TrimText(appState().ProjectFile);
+    if (!project.isEmpty()) {
+        const QFileInfo projectFile(project);
+        if (projectFile.absoluteDir().exists())
+            return projectFile.absolutePath();
+    }
+    return QDir::homePath();
+}
+
 FileRequest saveRequest(const QString& filter, const QString& suffix)
 {
     FileRequest request;
     request.kind = FileRequest::SaveFile;
-    request.directory = ProgramDirectory();
+    request.directory = startDirectory();
     request.filter = filter + AllFilesFilter();
     request.defaultSuffix = suffix;
     request.confirmOverwrite = true;
@@ -193,7 +207,7 @@ void MainWindow::barItemLoadSettingsClick()
         return;
     FileRequest request;
     request.kind = FileRequest::OpenFile;
-    request.directory = ProgramDirectory();
+    request.directory = startDirectory();
     request.filter = ProjectFilter + AllFilesFilter();
     const QString fileName = m_chooseFile(request);
     if (!fileName.isEmpty())
@@ -224,8 +238,7 @@ void MainWindow::browseFile(QLineEdit* field, const QString& filter)
     FileRequest request;
     request.kind = FileRequest::OpenFile;
     request.filter = filter;
-    if (!field->text().isEmpty())
-        request.directory = QFileInfo(field->text()).path();
+    request.directory = field->text().isEmpty() ? startDirectory() : QFileInfo(field->text()).path();
     const QString fileName = m_chooseFile(request);
     if (!fileName.isEmpty())
         field->setText(QDir::toNativeSeparators(fileName));
@@ -235,7 +248,7 @@ void MainWindow::browseDirectory(QLineEdit* field)
 {
     FileRequest request;
     request.kind = FileRequest::Directory;
-    request.directory = field->text();
+    request.directory = field->text().isEmpty() ? startDirectory() : field->text();
     const QString directory = m_chooseFile(request);
     if (!directory.isEmpty())
         field->setText(QDir::toNativeSeparators(directory));

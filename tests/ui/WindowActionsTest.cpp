@@ -4,6 +4,7 @@
 #include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,7 +45,7 @@ TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
     click("barItemSaveSettings");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].kind, FileRequest::SaveFile);
-    EXPECT_EQ(requests[0].directory, ProgramDirectory());
+    EXPECT_EQ(requests[0].directory, QDir::homePath()); // no project yet
     EXPECT_EQ(requests[0].filter, QStringLiteral("Einstellungen (*.prj);;Alle Dateien (*)"));
     EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("prj"));
     EXPECT_TRUE(requests[0].confirmOverwrite);
@@ -56,7 +57,7 @@ TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
     click("barItemLoadSettings");
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].kind, FileRequest::OpenFile);
-    EXPECT_EQ(requests[1].directory, ProgramDirectory());
+    EXPECT_EQ(requests[1].directory, dir.path()); // beside the project
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSrc"))->text(), QStringLiteral("/daten"));
     EXPECT_FALSE(appState().Modified);
     EXPECT_EQ(recorder.questions, QStringList{QStringLiteral("Die Einstellungen wurden verändert aber noch nicht "
@@ -132,7 +133,7 @@ TEST_F(ActionsTest, BrowseButtonsStartInTheFieldsDirectoryAndTakeTheFullPath)
     control<QLineEdit>(QStringLiteral("edOverAllLogFilename"))->clear();
     answer = dir.filePath(QStringLiteral("run.log"));
     click("cmdBrowseOverAllLogFilename");
-    EXPECT_TRUE(requests[1].directory.isEmpty());
+    EXPECT_EQ(requests[1].directory, QDir::homePath()); // an empty field, no project
     EXPECT_EQ(requests[1].filter, QStringLiteral("Log-Dateien (*.log);;Alle Dateien (*)"));
     EXPECT_EQ(projectModel().settings().RobocopyOverAllLogfile, answer);
 
