@@ -129,11 +129,13 @@ bool SendMail()
         for (int round = 0; round < MaxFinishRounds && !state.MailFinished; ++round)
             frontEnd().processEvents();
         result = state.MailSent;
-        if (result)
+        if (result) {
             debugLog(QStringLiteral("    SMTP.Sendmail : OK"));
-        else
-            debugLog(QStringLiteral("    SMTP.Sendmail : Error:") + lastReply(client));
-        ShowProgress(QString(), QString(), 0);
+            ShowProgress(QString(), QString(), 0);
+        } else {
+            // The one box of a failed mail tells its reason.
+            reportError(lastReply(client));
+        }
     } else {
         reportError(failure);
     }

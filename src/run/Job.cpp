@@ -72,8 +72,9 @@ void runPass(const QString& source, const QString& destination)
 {
     if (!StartCopy(source, destination))
         ReportJobFailure(QStringLiteral("Fehler bei StartCopy"), 2);
+    // The mail has shown its reason; the final box follows.
     if (mailIsDue() && !SendReportMail())
-        ReportJobFailure(QStringLiteral("Fehler bei SendMail"), 4);
+        CountJobFailure(QStringLiteral("Fehler bei SendMail"), 4);
     if (projectModel().settings().RobocopyDeleteLog)
         deleteIfPresent(appState().ReportLogPath);
     deleteIfPresent(appState().ReportZipPath);

@@ -13,3 +13,10 @@ bool ReportJobFailure(const QString& message, int value, const QString& debugLin
     AddToExitStatus(value);
     return false;
 }
+
+void CountJobFailure(const QString& message, int value)
+{
+    if (appState().DebugLogging)
+        WriteDebugLog(QStringLiteral("%1 (%2)").arg(message).arg(value));
+    AddToExitStatus(value);
+}

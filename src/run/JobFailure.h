@@ -8,3 +8,7 @@
 // parentheses, unless another one is given. Returns false, so that a check can
 // end with it.
 bool ReportJobFailure(const QString& message, int value, const QString& debugLine = QString());
+
+// A failure whose reason the user has been shown already: only the debug line
+// and the value, so that one failure shows one box.
+void CountJobFailure(const QString& message, int value);
