@@ -17,6 +17,7 @@
 #include "ui/BusyLock.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
+#include "ui/RobocopyHelpWindow.h"
 #include "ui/SettingsBinding.h"
 #include "ui/FilterListEditor.h"
 #include "ui/TaskCommand.h"
@@ -254,11 +255,21 @@ void MainWindow::browseDirectory(QLineEdit* field)
         field->setText(QDir::toNativeSeparators(directory));
 }
 
+// The documentation beside the copy tool when there is one, else the tool's
+// own help.
 void MainWindow::SpeedButton1Click()
 {
-    const QString failure = OpenRobocopyDocumentation(projectModel().settings().RobocopyPath);
-    if (!failure.isEmpty())
-        ShowNotice(failure);
+    const QString tool = projectModel().settings().RobocopyPath;
+    if (IsExistingFile(RobocopyDocumentationPath(tool))) {
+        OpenRobocopyDocumentation(tool);
+        return;
+    }
+    QString text, failure;
+    if (!ReadRobocopyUsage(tool, text, failure)) {
+        ShowNotice(QStringLiteral("Die Hilfe zum Kopierprogramm konnte nicht angezeigt werden.\n") + failure);
+        return;
+    }
+    (new RobocopyHelpWindow(this, tool, text))->show();
 }
 
 // An empty field or a missing file does nothing, without a message.

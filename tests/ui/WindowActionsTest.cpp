@@ -4,6 +4,7 @@
 #include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -185,12 +186,40 @@ TEST_F(ActionsTest, TheRunLogTabShowsTheFileWhenItExists)
     EXPECT_EQ(view->line(1), QStringLiteral("Ende"));
 }
 
-TEST_F(ActionsTest, TheDocumentationButtonTellsWhenTheFileIsMissing)
+// Without a documentation file beside the copy tool, the "?" shows the
+// tool's own help ("/?") in a window; a tool that cannot give it is told with
+// the reason. A documentation file, where there is one, is opened.
+TEST_F(ActionsTest, TheHelpButtonShowsTheToolsOwnHelpWithoutADocumentationFile)
 {
-    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(dir.filePath(QStringLiteral("robocopy")));
+    const QString script = dir.filePath(QStringLiteral("usage.txt"));
+    QFile usage(script);
+    ASSERT_TRUE(usage.open(QIODevice::WriteOnly));
+    usage.write("out   ROBOCOPY     ::     Robust File Copy\\r\\n\\r\\n  Syntax :: ROBOCOPY Quelle Ziel\\r\\n\n");
+    usage.close();
+    qputenv("FAKE_COPY_SCRIPT", QFile::encodeName(script));
+    const QString tool = dir.filePath(QStringLiteral("robocopy"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_COPY_TOOL), tool));
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(tool);
     click("SpeedButton1");
-    EXPECT_EQ(recorder.messages,
-              QStringList{QStringLiteral("Datei \"%1\" wurde nicht gefunden.").arg(dir.filePath(QStringLiteral("robocopy.doc")))});
+    qunsetenv("FAKE_COPY_SCRIPT");
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+    auto* help = window.findChild<QDialog*>(QStringLiteral("frmRobocopyHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* text = help->findChild<LogView*>(QStringLiteral("memoRobocopyHelp"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->lineCount(), 3);
+    EXPECT_EQ(text->line(0), QStringLiteral("  ROBOCOPY     ::     Robust File Copy"));
+    EXPECT_EQ(text->line(2), QStringLiteral("  Syntax :: ROBOCOPY Quelle Ziel"));
+    help->close();
+
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(dir.filePath(QStringLiteral("fehlt")));
+    click("SpeedButton1");
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("Die Hilfe zum Kopierprogramm konnte nicht angezeigt werden.\n")));
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("wurde nicht gefunden")));
+
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(tool);
     QFile doc(dir.filePath(QStringLiteral("robocopy.doc")));
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
