@@ -12,11 +12,13 @@
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 #include "ui/AboutWindow.h"
-#include "ui/DirPairEditor.h"
-#include "ui/GuiApplication.h"
 #include "ui/BusyLock.h"
+#include "ui/DirPairEditor.h"
+#include "ui/DropTargets.h"
+#include "ui/GuiApplication.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
+#include "ui/RecentProjects.h"
 #include "ui/RobocopyHelpWindow.h"
 #include "ui/SettingsBinding.h"
 #include "ui/FilterListEditor.h"
@@ -25,6 +27,7 @@
 #include "ui/WindowLook.h"
 #include "ui_MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -106,6 +109,8 @@ MainWindow::MainWindow()
 
     m_binding = new SettingsBinding(*m_ui, projectModel(), this);
     connectListEditors();
+    auto* drops = new DropTargets(this, m_ui->edSrc, m_ui->edDest, m_ui->ListViewDirPairs, m_ui->cmdAddDirPair);
+    connect(drops, &DropTargets::projectDropped, this, &MainWindow::openProject);
     new LogSearch(m_ui->memoLog, m_ui->memoRunlog, this);
     connectTaskBar();
     connectFileFields();
@@ -141,6 +146,13 @@ void MainWindow::connectTaskBar()
     makeCollapsible(m_ui->barGroupInfo, m_ui->barGroupInfoItems);
     connect(m_ui->barItemLoadSettings, &QPushButton::clicked, this, &MainWindow::barItemLoadSettingsClick);
     connect(m_ui->barItemSaveSettings, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsClick);
+    connect(m_ui->barItemSaveSettingsAs, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsAsClick);
+    m_recentProjects = new RecentProjects(m_ui->barItemRecentProjects, this);
+    connect(m_recentProjects, &RecentProjects::chosen, this, &MainWindow::openProject);
+    // The usual keys, through the items, so a disabled item ignores them too.
+    addShortcut(QKeySequence::Open, m_ui->barItemLoadSettings);
+    addShortcut(QKeySequence::Save, m_ui->barItemSaveSettings);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_ui->barItemSaveSettingsAs);
     connect(m_ui->barItemSaveCMD, &QPushButton::clicked, this, [this] { saveScript(SaveRobocopyBatch); });
     connect(m_ui->barItemSaveAsTralvisyncBatch, &QPushButton::clicked, this, [this] { saveScript(SaveSelfBatch); });
     connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [this] { runBusy(RunJob); });
@@ -212,14 +224,63 @@ void MainWindow::barItemLoadSettingsClick()
     request.filter = ProjectFilter + AllFilesFilter();
     const QString fileName = m_chooseFile(request);
     if (!fileName.isEmpty())
-        LoadProject(fileName);
+        loadProject(fileName);
 }
 
+// A recent project or a dropped file: a file that is gone is not replaced by
+// the defaults under its name.
+void MainWindow::openProject(const QString& fileName)
+{
+    if (!IsExistingFile(fileName)) {
+        ShowNotice(QStringLiteral("Die Projektdatei \"%1\" gibt es nicht mehr.").arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    if (mayReplaceProject())
+        loadProject(fileName);
+}
+
+void MainWindow::loadProject(const QString& fileName)
+{
+    QString problem;
+    if (!LoadProject(fileName, &problem)) {
+        ShowGeneralError(problem);
+        return;
+    }
+    m_recentProjects->add(fileName);
+}
+
+// A project with a name is saved in place; only a new one asks for a name.
 void MainWindow::barItemSaveSettingsClick()
 {
+    const QString current = appState().ProjectFile;
+    if (TrimText(current).isEmpty())
+        barItemSaveSettingsAsClick();
+    else
+        saveProject(current);
+}
+
+void MainWindow::barItemSaveSettingsAsClick()
+{
     const QString fileName = m_chooseFile(saveRequest(ProjectFilter, QStringLiteral("prj")));
-    if (!fileName.isEmpty() && !SaveProject(fileName))
+    if (!fileName.isEmpty())
+        saveProject(fileName);
+}
+
+void MainWindow::saveProject(const QString& fileName)
+{
+    if (!SaveProject(fileName)) {
         ShowGeneralError(QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
+        return;
+    }
+    m_recentProjects->add(fileName);
+}
+
+void MainWindow::addShortcut(const QKeySequence& keys, QAbstractButton* item)
+{
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, item, &QAbstractButton::click);
+    addAction(action);
 }
 
 // Both script exports share the save dialog. Without a project file the

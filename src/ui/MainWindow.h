@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QKeySequence;
 class SettingsBinding;
 namespace Ui {
 class MainWindow;
@@ -68,7 +69,12 @@ private:
 
     bool mayReplaceProject();
     void barItemLoadSettingsClick();
+    void openProject(const QString& fileName);
+    void loadProject(const QString& fileName);
     void barItemSaveSettingsClick();
+    void barItemSaveSettingsAsClick();
+    void saveProject(const QString& fileName);
+    void addShortcut(const QKeySequence& keys, class QAbstractButton* item);
     void saveScript(bool (*save)(const QString&));
     void browseFile(class QLineEdit* field, const QString& filter);
     void browseDirectory(class QLineEdit* field);
@@ -82,6 +88,7 @@ private:
     WindowPlacement m_placement;
     bool m_placementRestored = false;
     FileChooser m_chooseFile;
+    class RecentProjects* m_recentProjects = nullptr;
 };
 
 // The interactive (or unattended with display) run; returns the exit code.
