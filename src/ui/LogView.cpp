@@ -126,6 +126,23 @@ void LogView::selectRange(qsizetype start, qsizetype length)
     viewport()->update();
 }
 
+QRect LogView::selectionRectangle() const
+{
+    if (m_selectionLength <= 0)
+        return {};
+    const qsizetype index = m_lines.lineAt(m_selectionStart);
+    const QString text = m_lines.text(index);
+    const qint64 lineStart = m_lines.characterPosition(index);
+    const qint64 lineLength = m_lines.characterPosition(index + 1) - lineStart;
+    const qint64 from = m_selectionStart - lineStart;
+    const qint64 to = std::min<qint64>(m_selectionStart + m_selectionLength - lineStart, lineLength);
+    const int x0 = textMargin - horizontalScrollBar()->value();
+    const int left = x0 + int(xOf(text, qsizetype(from)));
+    const int right = x0 + int(std::ceil(xOf(text, qsizetype(to))));
+    const int top = int(index - firstVisibleLine()) * lineHeight();
+    return QRect(left, top, std::max(right - left, 1), lineHeight());
+}
+
 qsizetype LogView::firstVisibleLine() const
 {
     return verticalScrollBar()->value();

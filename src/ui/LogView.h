@@ -42,6 +42,9 @@ public:
     // Selects `length` characters from `start` (counted from 0 in the text of
     // lines ended by CR LF) and scrolls the selection into view.
     void selectRange(qsizetype start, qsizetype length);
+    // Where the selection's first line is drawn, in viewport coordinates;
+    // empty without a selection.
+    QRect selectionRectangle() const;
     qint64 selectionStart() const { return m_selectionStart; }
     qint64 selectionLength() const { return m_selectionLength; }
     const LogLines& lines() const { return m_lines; }

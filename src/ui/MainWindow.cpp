@@ -13,6 +13,7 @@
 #include "support/TextCompare.h"
 #include "ui/AboutWindow.h"
 #include "ui/BusyLock.h"
+#include "ui/ColumnWidths.h"
 #include "ui/DirPairEditor.h"
 #include "ui/DropTargets.h"
 #include "ui/GuiApplication.h"
@@ -465,6 +466,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_placementRestored) {
         m_placementRestored = true;
         m_placement.restore();
+        RestoreColumnWidths(m_ui->ListViewDirPairs);
     }
     FormShow();
 }
@@ -512,6 +514,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     m_placement.save();
+    SaveColumnWidths(m_ui->ListViewDirPairs);
     event->accept();
 }
 

@@ -155,4 +155,29 @@ TEST_F(LogSearchTest, AfterCtrlHomeTheNextPressSearchesFromTheTop)
     pressFind();
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Konnte \"fehlt\" nicht finden.")});
 }
+
+// The find dialog never hides the hit it has found: placed over the hit's
+// line, it moves aside.
+TEST_F(LogSearchTest, TheDialogMovesOffTheHit)
+{
+    window.resize(900, 600);
+    window.move(100, 100);
+    for (int i = 0; i < 40; ++i)
+        reportLogView->appendLine(QStringLiteral("Zeile %1 mit Text").arg(i));
+    reportLogView->appendLine(QStringLiteral("  Neue Datei  /daten/dir07/sub2/file050.txt"));
+    QApplication::processEvents();
+    openSearch(reportLogView, QStringLiteral("file050"));
+    // The dialog over the middle of the view, where the hit will be shown.
+    const QPoint middle = reportLogView->viewport()->mapToGlobal(reportLogView->viewport()->rect().center());
+    dialog()->move(middle - QPoint(dialog()->width() / 2, dialog()->height() / 2));
+    QApplication::processEvents();
+    pressFind();
+    QApplication::processEvents();
+    const QRect inView = reportLogView->selectionRectangle();
+    ASSERT_FALSE(inView.isEmpty());
+    const QRect hit(reportLogView->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    EXPECT_FALSE(dialog()->frameGeometry().intersects(hit))
+        << "dialog " << dialog()->frameGeometry().y() << ".." << dialog()->frameGeometry().bottom() << ", hit "
+        << hit.y() << ".." << hit.bottom();
+}
 }
