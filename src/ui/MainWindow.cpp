@@ -96,17 +96,13 @@ MainWindow::MainWindow()
     : m_ui(std::make_unique<Ui::MainWindow>()), m_placement(this), m_chooseFile(DialogFileChooser(this))
 {
     m_ui->setupUi(this);
-    ApplyWindowLook(this, m_ui->taskBar);
-    ApplyTabGradient(m_ui->PageControlMain);
-    ApplyTabGradient(m_ui->PageControlRobocopy);
+    applyLook();
+    qApp->installEventFilter(this);
     m_ui->cmdMoveUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_ui->cmdMoveDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_ui->cmdOpenLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->cmdOpenRunLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->Image1->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-    QPalette tooltipColours = m_ui->edRobocopyParamsDynamic->palette();
-    tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
-    m_ui->edRobocopyParamsDynamic->setPalette(tooltipColours);
 
     m_binding = new SettingsBinding(*m_ui, projectModel(), this);
     connectListEditors();
@@ -120,6 +116,27 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() = default;
+
+// The window's own colours, light or dark as the desktop's palette is.
+void MainWindow::applyLook()
+{
+    ApplyWindowLook(this, m_ui->taskBar);
+    ApplyTabGradient(m_ui->PageControlMain);
+    ApplyTabGradient(m_ui->PageControlRobocopy);
+    QPalette tooltipColours = QApplication::palette(m_ui->edRobocopyParamsDynamic);
+    tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
+    tooltipColours.setColor(QPalette::Text, tooltipColours.color(QPalette::ToolTipText));
+    m_ui->edRobocopyParamsDynamic->setPalette(tooltipColours);
+}
+
+// The desktop changed between light and dark while the program runs; the
+// application hears of it, the window (whose palette is its own) does not.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        applyLook();
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::setFileChooser(FileChooser chooser)
 {

@@ -58,8 +58,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyLook();
     QList<QWidget*> controlsLockedWhileBusy() const;
     void connectListEditors();
     void connectTaskBar();
