@@ -14,6 +14,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/BusyLock.h"
 #include "ui/ColumnWidths.h"
+#include "ui/DesktopNotification.h"
 #include "ui/DirPairEditor.h"
 #include "ui/DropTargets.h"
 #include "ui/GuiApplication.h"
@@ -422,6 +423,10 @@ void MainWindow::processEvents()
 // A plain OK box without icon, as every notice of the program.
 void MainWindow::showMessage(const QString& text, const QString& caption)
 {
+    if (m_notifyResult) {
+        m_notifyResult = false;
+        NotifyDesktop(caption, text);
+    }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
     box.exec();
 }
@@ -460,8 +465,11 @@ void MainWindow::showRunLogLines(const std::function<void(const LineConsumer&)>&
     readLines([this](QByteArrayView line) { m_ui->memoRunlog->appendUtf8Line(line); });
 }
 
+// A job has ended and shows its result next: a person who is busy in another
+// window also hears of it from the desktop.
 void MainWindow::bringToFront()
 {
+    m_notifyResult = !isActiveWindow();
     raise();
     activateWindow();
 }

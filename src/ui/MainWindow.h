@@ -91,6 +91,8 @@ private:
     bool m_placementRestored = false;
     FileChooser m_chooseFile;
     class RecentProjects* m_recentProjects = nullptr;
+    // The next message is a job's result while the window was not active.
+    bool m_notifyResult = false;
 };
 
 // The interactive (or unattended with display) run; returns the exit code.
