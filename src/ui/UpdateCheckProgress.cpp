@@ -16,6 +16,9 @@ UpdateCheckProgress::UpdateCheckProgress(QWidget* window)
                       0, 0, window),
       m_window(window)
 {
+    // The whole text and the dialog's margins; the dialog's own size hint cut
+    // the text under Xvfb.
+    setMinimumWidth(fontMetrics().horizontalAdvance(labelText()) + 80);
     setObjectName(QStringLiteral("frmUpdateCheck"));
     setWindowTitle(QStringLiteral("Update"));
     setWindowModality(Qt::NonModal);
