@@ -386,7 +386,6 @@ TEST_F(BindingTest, OptionsTheDetectedBuildLacksAreClearedAndDisabled)
     EXPECT_TRUE(appState().Modified);
 }
 
-
 // The display shows what a run and an export use: after a build detection
 // has cleared an option, the display no longer shows its switch.
 TEST_F(BindingTest, TheDisplayFollowsEveryBuildDetection)
