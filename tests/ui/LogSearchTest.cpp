@@ -166,16 +166,23 @@ TEST_F(LogSearchTest, TheDialogMovesOffTheHit)
         reportLogView->appendLine(QStringLiteral("Zeile %1 mit Text").arg(i));
     reportLogView->appendLine(QStringLiteral("  Neue Datei  /daten/dir07/sub2/file050.txt"));
     QApplication::processEvents();
+    const auto hitOnScreen = [this] {
+        const QRect inView = reportLogView->selectionRectangle();
+        return QRect(reportLogView->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    };
     openSearch(reportLogView, QStringLiteral("file050"));
-    // The dialog over the middle of the view, where the hit will be shown.
-    const QPoint middle = reportLogView->viewport()->mapToGlobal(reportLogView->viewport()->rect().center());
-    dialog()->move(middle - QPoint(dialog()->width() / 2, dialog()->height() / 2));
+    pressFind();
+    const QRect hit = hitOnScreen();
+    ASSERT_FALSE(hit.isEmpty());
+
+    // A person drags the dialog over the hit and searches again from the top.
+    dialog()->move(hit.center() - QPoint(dialog()->width() / 2, dialog()->height() / 2));
     QApplication::processEvents();
+    ASSERT_TRUE(dialog()->frameGeometry().intersects(hit));
+    appState().FindPosition = 0;
     pressFind();
     QApplication::processEvents();
-    const QRect inView = reportLogView->selectionRectangle();
-    ASSERT_FALSE(inView.isEmpty());
-    const QRect hit(reportLogView->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    EXPECT_EQ(hitOnScreen(), hit);
     EXPECT_FALSE(dialog()->frameGeometry().intersects(hit))
         << "dialog " << dialog()->frameGeometry().y() << ".." << dialog()->frameGeometry().bottom() << ", hit "
         << hit.y() << ".." << hit.bottom();
