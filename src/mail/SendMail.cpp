@@ -131,13 +131,15 @@ bool SendMail()
         for (int round = 0; round < MaxFinishRounds && !state.MailFinished; ++round)
             frontEnd().processEvents();
         result = state.MailSent;
-        if (result)
+        if (result) {
             debugLog(QStringLiteral("    SMTP.Sendmail : OK"));
-        else {
+            ShowProgress(QString(), QString(), 0);
+        } else {
+            // The one box of a failed mail tells its reason; the job's line
+            // says whose reason it is.
+            reportError(lastReply(client));
             state.MailFailure = QStringLiteral("Der SMTP-Server hat die Mail nicht angenommen: ") + lastReply(client);
-            debugLog(QStringLiteral("    SMTP.Sendmail : Error:") + lastReply(client));
         }
-        ShowProgress(QString(), QString(), 0);
     } else {
         reportError(failure);
     }

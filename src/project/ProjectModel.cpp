@@ -13,9 +13,8 @@ void ProjectModel::change(SettingKind kind, const std::function<void(ProjectSett
         refreshParameterDisplay();
         break;
     case SettingKind::LogFile:
-        appState().Modified = true;
-        break;
     case SettingKind::Mail:
+        appState().Modified = true;
         break;
     }
     Q_EMIT settingsChanged();

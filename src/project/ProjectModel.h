@@ -13,7 +13,8 @@
 enum class SettingKind {
     SwitchOption, // anything the switch builder reads: refresh the display, mark modified
     LogFile,      // report log and run log paths: mark modified
-    Mail,         // mail account, notification, attachment options: no mark
+    Mail,         // mail account, notification, attachment options: mark modified,
+                  // since the project file keeps them
 };
 
 class ProjectModel : public QObject {

@@ -77,8 +77,9 @@ void runPass(const QString& source, const QString& destination)
     const bool mailFailed = mailIsDue() && !SendReportMail();
     // An undelivered report leaves its log as the only copy: it stays.
     const bool keepReportLog = mailFailed && QFileInfo(appState().ReportLogPath).isFile();
+    // The mail has shown its reason in a box; the final box follows.
     if (mailFailed)
-        ReportJobFailure(QStringLiteral("Fehler bei SendMail"), 4, QString(), mailFailureDetail(keepReportLog));
+        RecordJobFailure(QStringLiteral("Fehler bei SendMail"), 4, QString(), mailFailureDetail(keepReportLog));
     if (projectModel().settings().RobocopyDeleteLog && !keepReportLog)
         deleteIfPresent(appState().ReportLogPath);
     deleteIfPresent(appState().ReportZipPath);

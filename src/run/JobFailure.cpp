@@ -10,16 +10,21 @@
 
 bool ReportJobFailure(const QString& message, int value, const QString& debugLine, const QString& detail)
 {
-    const QString line =
-        QStringLiteral("%1 (%2)").arg(detail.isEmpty() ? message : message + QStringLiteral(": ") + detail).arg(value);
     if (!appState().AutoMode)
         ShowNotice(message);
+    RecordJobFailure(message, value, debugLine, detail);
+    return false;
+}
+
+void RecordJobFailure(const QString& message, int value, const QString& debugLine, const QString& detail)
+{
+    const QString line =
+        QStringLiteral("%1 (%2)").arg(detail.isEmpty() ? message : message + QStringLiteral(": ") + detail).arg(value);
     TellUnattended(line);
     if (appState().DebugLogging)
         WriteDebugLog(debugLine.isEmpty() ? QStringLiteral("%1 (%2)").arg(message).arg(value) : debugLine);
     AppendRunLogRecord(projectModel().settings().RobocopyOverAllLogfile, QStringLiteral("FEHLER : ") + line);
     AddToExitStatus(value);
-    return false;
 }
 
 void TellUnattended(const QString& text)

@@ -12,6 +12,11 @@
 bool ReportJobFailure(const QString& message, int value, const QString& debugLine = QString(),
                       const QString& detail = QString());
 
+// The same without the box, for a failure whose reason the user has been
+// shown already, so that one failure shows one box.
+void RecordJobFailure(const QString& message, int value, const QString& debugLine = QString(),
+                      const QString& detail = QString());
+
 // Unattended: `text` as one line on standard error, after the program's name
 // and the output written so far. Interactive: nothing.
 void TellUnattended(const QString& text);

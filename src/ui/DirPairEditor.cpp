@@ -16,6 +16,12 @@
 namespace {
 // The move buttons need a third pair: with two, one swap button would do.
 constexpr int pairsToMove = 3;
+
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
+#endif
 }
 
 DirPairEditor::DirPairEditor(QTableWidget* list, QLineEdit* source, QLineEdit* destination, QPushButton* add,
@@ -44,10 +50,8 @@ DirPairEditor::DirPairEditor(QTableWidget* list, QLineEdit* source, QLineEdit* d
 
 bool DirPairEditor::PairInList(const QList<DirPair>& pairs, const QString& source, const QString& destination)
 {
-    const QString foldedSource = UpperAscii(source);
-    const QString foldedDestination = UpperAscii(destination);
     return std::any_of(pairs.begin(), pairs.end(), [&](const DirPair& pair) {
-        return UpperAscii(pair.Source) == foldedSource && UpperAscii(pair.Destination) == foldedDestination;
+        return pair.Source.compare(source, pathCase) == 0 && pair.Destination.compare(destination, pathCase) == 0;
     });
 }
 
@@ -65,9 +69,12 @@ void DirPairEditor::cmdAddDirPairClick()
         return;
     }
     ProjectModel& model = projectModel();
-    if (PairInList(model.settings().DirPairs, source, destination))
+    if (PairInList(model.settings().DirPairs, source, destination)) {
+        ShowNotice(QStringLiteral("Die Kombination aus dem Quellverzeichnis \"%1\" und dem Zielverzeichnis \"%2\" "
+                                  "ist bereits in der Liste vorhanden.")
+                       .arg(source, destination));
         model.refreshParameterDisplay();
-    else
+    } else
         model.change(SettingKind::SwitchOption,
                      [&](ProjectSettings& s) { s.DirPairs.append(DirPair{source, destination}); });
 }

@@ -20,14 +20,17 @@ public:
                   QObject* parent = nullptr);
 
     // Adds the pair of the two fields (trimmed) unless it is already listed;
-    // refuses empty fields and a source that is no existing directory.
+    // refuses empty fields, a source that is no existing directory and a
+    // listed pair, each with its message.
     void cmdAddDirPairClick();
     void cmdDelDirPairClick();
     void cmdDelAllDirPairsClick();
     void cmdMoveUpClick();
     void cmdMoveDownClick();
 
-    // True when a listed pair has this source and destination, a to z folded.
+    // True when a listed pair has this source and destination, compared as
+    // the file system compares names: exactly on POSIX, where /data/SRC and
+    // /data/src are two folders; without regard to case on Windows and macOS.
     static bool PairInList(const QList<DirPair>& pairs, const QString& source, const QString& destination);
 
 private:

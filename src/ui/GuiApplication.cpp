@@ -3,12 +3,21 @@
 #include "support/AppState.h"
 #include "support/Dialogs.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <cstdio>
 #include <exception>
 
 GuiApplication::GuiApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The program speaks German whatever the locale says, and so do Qt's own
+    // dialogs and buttons ("Ja", "Speichern unter"). Without Qt's translations
+    // installed they stay English.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 bool GuiApplication::notify(QObject* receiver, QEvent* event)

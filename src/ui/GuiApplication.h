@@ -2,9 +2,10 @@
 
 #include <QApplication>
 
-// The application with the general error display: an exception that escapes
-// an event handler is shown in a box with its text (unattended: written to
-// the error output), and the program goes on with its event loop.
+// The application with Qt's German translations and the general error
+// display: an exception that escapes an event handler is shown in a box with
+// its text (unattended: written to the error output), and the program goes
+// on with its event loop.
 class GuiApplication : public QApplication {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "ui/LogView.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace {
 // Only Ctrl, without Shift or Alt, makes a key one of the search keys.
@@ -72,4 +73,23 @@ void LogSearch::find()
     state.FindPosition = int(hit + 1);
     view->setFocus();
     view->selectRange(hit, text.size());
+    moveDialogOffHit(*view);
+}
+
+// Below the hit's line where the screen has room, else above it.
+void LogSearch::moveDialogOffHit(const LogView& view)
+{
+    const QRect inView = view.selectionRectangle();
+    const QRect hit(view.viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    QRect frame = m_dialog->frameGeometry();
+    if (!frame.intersects(hit))
+        return;
+    constexpr int gap = 8;
+    const QScreen* screen = m_dialog->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (!room.isValid() || hit.bottom() + gap + frame.height() <= room.bottom())
+        frame.moveTop(hit.bottom() + gap);
+    else
+        frame.moveBottom(hit.top() - gap);
+    m_dialog->move(frame.topLeft());
 }

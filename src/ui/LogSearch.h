@@ -14,7 +14,8 @@ class QWidget;
 // top (and the view goes to its start as usual). Each press of the find
 // button looks downward from behind the last hit (FindPosition), folding only
 // the letters a to z; when nothing is found it says so, and the next press
-// starts at the top again. The search runs over the view's own lines.
+// starts at the top again. The search runs over the view's own lines. The
+// dialog moves aside when it would cover the hit.
 class LogSearch : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ protected:
 private:
     void openDialogFor(int target);
     void find();
+    void moveDialogOffHit(const LogView& view);
 
     std::array<LogView*, 2> m_views;
     int m_target = 0; // 0 the report log view, 1 the RunLog view

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int textMargin = 2;
@@ -116,12 +118,29 @@ void LogView::selectRange(qsizetype start, qsizetype length)
         vertical->setValue(int(index - visibleLineCount() / 2));
     const qsizetype offset = start - m_lines.characterPosition(index);
     const QString text = m_lines.text(index);
-    const int left = int(columnOf(text, offset)) * characterWidth();
-    const int right = int(columnOf(text, offset + length)) * characterWidth();
+    const int left = int(xOf(text, offset));
+    const int right = int(std::ceil(xOf(text, offset + length)));
     QScrollBar* horizontal = horizontalScrollBar();
     if (left < horizontal->value() || right > horizontal->value() + viewport()->width() - 2 * textMargin)
         horizontal->setValue(std::max(0, left - viewport()->width() / 4));
     viewport()->update();
+}
+
+QRect LogView::selectionRectangle() const
+{
+    if (m_selectionLength <= 0)
+        return {};
+    const qsizetype index = m_lines.lineAt(m_selectionStart);
+    const QString text = m_lines.text(index);
+    const qint64 lineStart = m_lines.characterPosition(index);
+    const qint64 lineLength = m_lines.characterPosition(index + 1) - lineStart;
+    const qint64 from = m_selectionStart - lineStart;
+    const qint64 to = std::min<qint64>(m_selectionStart + m_selectionLength - lineStart, lineLength);
+    const int x0 = textMargin - horizontalScrollBar()->value();
+    const int left = x0 + int(xOf(text, qsizetype(from)));
+    const int right = x0 + int(std::ceil(xOf(text, qsizetype(to))));
+    const int top = int(index - firstVisibleLine()) * lineHeight();
+    return QRect(left, top, std::max(right - left, 1), lineHeight());
 }
 
 qsizetype LogView::firstVisibleLine() const
@@ -157,7 +176,9 @@ void LogView::updateScrollRanges()
     vertical->setRange(0, int(std::max<qsizetype>(0, m_lines.count() - visible)));
     vertical->setPageStep(visible);
     vertical->setSingleStep(1);
-    const int textWidth = int(std::min<qsizetype>(m_lines.widestLine() * characterWidth(), 1 << 30));
+    const int textWidth =
+        int(std::min<qreal>(std::ceil(m_lines.widestLine() * QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'))),
+                            1 << 30));
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, textWidth + 2 * textMargin - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
@@ -193,12 +214,12 @@ QString LogView::displayText(const QString& text)
     return expanded;
 }
 
-qsizetype LogView::columnOf(const QString& text, qsizetype offset)
+// The real advance of the text before the character, as drawText lays it out:
+// a whole-pixel width per character drifts from it by a pixel every few
+// columns (6.59 against 7), more at higher scale factors.
+qreal LogView::xOf(const QString& text, qsizetype offset) const
 {
-    qsizetype column = 0;
-    for (qsizetype i = 0; i < offset; ++i)
-        column += i < text.size() && text[i] == QLatin1Char('\t') ? tabWidth - column % tabWidth : 1;
-    return column;
+    return QFontMetricsF(font()).horizontalAdvance(displayText(text.left(offset)));
 }
 
 void LogView::paintEvent(QPaintEvent*)
@@ -229,9 +250,9 @@ void LogView::paintSelection(QPainter& painter, qsizetype index, const QString& 
     const qint64 lineLength = m_lines.characterPosition(index + 1) - lineStart;
     const qint64 from = std::max<qint64>(m_selectionStart - lineStart, 0);
     const qint64 to = std::min<qint64>(m_selectionStart + m_selectionLength - lineStart, lineLength);
-    const int left = x0 + int(columnOf(text, qsizetype(from))) * characterWidth();
-    const int right = x0 + int(columnOf(text, qsizetype(to))) * characterWidth();
-    const QRect area(left, y, std::max(right - left, characterWidth() / 2), lineHeight());
+    const qreal left = x0 + xOf(text, qsizetype(from));
+    const qreal right = x0 + xOf(text, qsizetype(to));
+    const QRectF area(left, y, std::max<qreal>(right - left, characterWidth() / 2.0), lineHeight());
     painter.save();
     painter.fillRect(area, palette().color(QPalette::Highlight));
     painter.setClipRect(area);

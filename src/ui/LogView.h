@@ -42,6 +42,9 @@ public:
     // Selects `length` characters from `start` (counted from 0 in the text of
     // lines ended by CR LF) and scrolls the selection into view.
     void selectRange(qsizetype start, qsizetype length);
+    // Where the selection's first line is drawn, in viewport coordinates;
+    // empty without a selection.
+    QRect selectionRectangle() const;
     qint64 selectionStart() const { return m_selectionStart; }
     qint64 selectionLength() const { return m_selectionLength; }
     const LogLines& lines() const { return m_lines; }
@@ -63,8 +66,8 @@ private:
     int characterWidth() const;
     // A line as drawn: tabs expanded to stops of eight columns.
     static QString displayText(const QString& text);
-    // The column at which character `offset` of a line is drawn.
-    static qsizetype columnOf(const QString& text, qsizetype offset);
+    // Where character `offset` of a line begins, from the line's start.
+    qreal xOf(const QString& text, qsizetype offset) const;
     void paintSelection(QPainter& painter, qsizetype index, const QString& text, int y, int x0) const;
     void copySelection() const;
 

@@ -12,11 +12,17 @@
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 #include "ui/AboutWindow.h"
+#include "ui/BusyLock.h"
+#include "ui/ColumnWidths.h"
+#include "ui/DesktopNotification.h"
 #include "ui/DirPairEditor.h"
+#include "ui/DropTargets.h"
 #include "ui/GuiApplication.h"
 #include "ui/LogSearch.h"
 #include "ui/LogView.h"
 #include "ui/PreviewView.h"
+#include "ui/RecentProjects.h"
+#include "ui/RobocopyHelpWindow.h"
 #include "ui/SettingsBinding.h"
 #include "ui/FilterListEditor.h"
 #include "ui/TaskCommand.h"
@@ -24,12 +30,14 @@
 #include "ui/WindowLook.h"
 #include "ui_MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QUrl>
 
 namespace {
@@ -59,11 +67,25 @@ QString labelText(QString caption)
     return caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Where a file dialog starts without a better place: beside the current
+// project, else in the user's home folder. The program's own directory is
+// not writable once the program is installed.
+QString startDirectory()
+{
+    const QString project = TrimText(appState().ProjectFile);
+    if (!project.isEmpty()) {
+        const QFileInfo projectFile(project);
+        if (projectFile.absoluteDir().exists())
+            return projectFile.absolutePath();
+    }
+    return QDir::homePath();
+}
+
 FileRequest saveRequest(const QString& filter, const QString& suffix)
 {
     FileRequest request;
     request.kind = FileRequest::SaveFile;
-    request.directory = ProgramDirectory();
+    request.directory = startDirectory();
     request.filter = filter + AllFilesFilter();
     request.defaultSuffix = suffix;
     request.confirmOverwrite = true;
@@ -76,20 +98,18 @@ MainWindow::MainWindow()
     : m_ui(std::make_unique<Ui::MainWindow>()), m_placement(this), m_chooseFile(DialogFileChooser(this))
 {
     m_ui->setupUi(this);
-    ApplyWindowLook(this, m_ui->taskBar);
-    ApplyTabGradient(m_ui->PageControlMain);
-    ApplyTabGradient(m_ui->PageControlRobocopy);
+    applyLook();
+    qApp->installEventFilter(this);
     m_ui->cmdMoveUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_ui->cmdMoveDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_ui->cmdOpenLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->cmdOpenRunLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->Image1->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-    QPalette tooltipColours = m_ui->edRobocopyParamsDynamic->palette();
-    tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
-    m_ui->edRobocopyParamsDynamic->setPalette(tooltipColours);
 
     m_binding = new SettingsBinding(*m_ui, projectModel(), this);
     connectListEditors();
+    auto* drops = new DropTargets(this, m_ui->edSrc, m_ui->edDest, m_ui->ListViewDirPairs, m_ui->cmdAddDirPair);
+    connect(drops, &DropTargets::projectDropped, this, &MainWindow::openProject);
     new LogSearch(m_ui->memoLog, m_ui->memoRunlog, this);
     addPreview();
     connectTaskBar();
@@ -99,6 +119,27 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() = default;
+
+// The window's own colours, light or dark as the desktop's palette is.
+void MainWindow::applyLook()
+{
+    ApplyWindowLook(this, m_ui->taskBar);
+    ApplyTabGradient(m_ui->PageControlMain);
+    ApplyTabGradient(m_ui->PageControlRobocopy);
+    QPalette tooltipColours = QApplication::palette(m_ui->edRobocopyParamsDynamic);
+    tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
+    tooltipColours.setColor(QPalette::Text, tooltipColours.color(QPalette::ToolTipText));
+    m_ui->edRobocopyParamsDynamic->setPalette(tooltipColours);
+}
+
+// The desktop changed between light and dark while the program runs; the
+// application hears of it, the window (whose palette is its own) does not.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        applyLook();
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::setFileChooser(FileChooser chooser)
 {
@@ -126,13 +167,20 @@ void MainWindow::connectTaskBar()
     makeCollapsible(m_ui->barGroupInfo, m_ui->barGroupInfoItems);
     connect(m_ui->barItemLoadSettings, &QPushButton::clicked, this, &MainWindow::barItemLoadSettingsClick);
     connect(m_ui->barItemSaveSettings, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsClick);
+    connect(m_ui->barItemSaveSettingsAs, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsAsClick);
+    m_recentProjects = new RecentProjects(m_ui->barItemRecentProjects, this);
+    connect(m_recentProjects, &RecentProjects::chosen, this, &MainWindow::openProject);
+    // The usual keys, through the items, so a disabled item ignores them too.
+    addShortcut(QKeySequence::Open, m_ui->barItemLoadSettings);
+    addShortcut(QKeySequence::Save, m_ui->barItemSaveSettings);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_ui->barItemSaveSettingsAs);
     connect(m_ui->barItemSaveCMD, &QPushButton::clicked, this, [this] { saveScript(SaveRobocopyBatch); });
     connect(m_ui->barItemSaveAsTralvisyncBatch, &QPushButton::clicked, this, [this] { saveScript(SaveSelfBatch); });
-    connect(m_ui->barItemStartCopy, &QPushButton::clicked, m_preview, &PreviewView::startJob);
+    connect(m_ui->barItemStartCopy, &QPushButton::clicked, this, [this] { runBusy([this] { m_preview->startJob(); }); });
     // The About window is made once, after the window, and shown modally.
     auto* about = new AboutWindow(this);
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
-    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { CheckForUpdate(this); });
+    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { runBusy([this] { CheckForUpdate(this); }); });
     connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] { CreateScheduledTask(this); });
 }
 
@@ -148,10 +196,15 @@ void MainWindow::addPreview()
     item->setStyleSheet(m_ui->barItemStartCopy->styleSheet());
     auto* items = qobject_cast<QBoxLayout*>(m_ui->barGroupProjectItems->layout());
     items->insertWidget(items->indexOf(m_ui->barItemStartCopy) + 1, item);
-    connect(item, &QPushButton::clicked, this, [this] {
-        m_ui->PageControlMain->setCurrentWidget(m_preview);
-        m_preview->runTrial();
-    });
+    const auto trial = [this] {
+        runBusy([this] {
+            m_ui->PageControlMain->setCurrentWidget(m_preview);
+            m_preview->runTrial();
+        });
+    };
+    connect(item, &QPushButton::clicked, this, trial);
+    connect(m_preview, &PreviewView::trialRequested, this, trial);
+    connect(m_preview, &PreviewView::jobRequested, this, [this] { runBusy([this] { m_preview->startJob(); }); });
 }
 
 void MainWindow::connectFileFields()
@@ -194,24 +247,82 @@ void MainWindow::showProjectModel()
     setWindowTitle(model.windowCaption());
 }
 
-// No question about unsaved changes first; a typed name of a missing file
-// loads the defaults under that name.
+// Unsaved changes are only given up when the user agrees.
+bool MainWindow::mayReplaceProject()
+{
+    return !appState().Modified
+           || AskMessageBox(QStringLiteral("Die Einstellungen wurden verändert aber noch nicht gespeichert. "
+                                           "Wollen Sie wirklich ein anderes Projekt laden?"),
+                            QStringLiteral("Sicherheitsabfrage"), MB_YESNO)
+                  == IDYES;
+}
+
+// A typed name of a missing file loads the defaults under that name.
 void MainWindow::barItemLoadSettingsClick()
 {
+    if (!mayReplaceProject())
+        return;
     FileRequest request;
     request.kind = FileRequest::OpenFile;
-    request.directory = ProgramDirectory();
+    request.directory = startDirectory();
     request.filter = ProjectFilter + AllFilesFilter();
     const QString fileName = m_chooseFile(request);
     if (!fileName.isEmpty())
-        LoadProject(fileName);
+        loadProject(fileName);
 }
 
+// A recent project or a dropped file: a file that is gone is not replaced by
+// the defaults under its name.
+void MainWindow::openProject(const QString& fileName)
+{
+    if (!IsExistingFile(fileName)) {
+        ShowNotice(QStringLiteral("Die Projektdatei \"%1\" gibt es nicht mehr.").arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    if (mayReplaceProject())
+        loadProject(fileName);
+}
+
+void MainWindow::loadProject(const QString& fileName)
+{
+    QString problem;
+    if (!LoadProject(fileName, &problem)) {
+        ShowGeneralError(problem);
+        return;
+    }
+    m_recentProjects->add(fileName);
+}
+
+// A project with a name is saved in place; only a new one asks for a name.
 void MainWindow::barItemSaveSettingsClick()
+{
+    const QString current = appState().ProjectFile;
+    if (TrimText(current).isEmpty())
+        barItemSaveSettingsAsClick();
+    else
+        saveProject(current);
+}
+
+void MainWindow::barItemSaveSettingsAsClick()
 {
     const QString fileName = m_chooseFile(saveRequest(ProjectFilter, QStringLiteral("prj")));
     if (!fileName.isEmpty())
-        SaveProject(fileName); // a failure has been told with its reason
+        saveProject(fileName);
+}
+
+void MainWindow::saveProject(const QString& fileName)
+{
+    if (!SaveProject(fileName))
+        return; // told with its reason
+    m_recentProjects->add(fileName);
+}
+
+void MainWindow::addShortcut(const QKeySequence& keys, QAbstractButton* item)
+{
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, item, &QAbstractButton::click);
+    addAction(action);
 }
 
 // Both script exports share the save dialog; each tells its own failure.
@@ -228,8 +339,7 @@ void MainWindow::browseFile(QLineEdit* field, const QString& filter)
     FileRequest request;
     request.kind = FileRequest::OpenFile;
     request.filter = filter;
-    if (!field->text().isEmpty())
-        request.directory = QFileInfo(field->text()).path();
+    request.directory = field->text().isEmpty() ? startDirectory() : QFileInfo(field->text()).path();
     const QString fileName = m_chooseFile(request);
     if (!fileName.isEmpty())
         field->setText(QDir::toNativeSeparators(fileName));
@@ -239,17 +349,27 @@ void MainWindow::browseDirectory(QLineEdit* field)
 {
     FileRequest request;
     request.kind = FileRequest::Directory;
-    request.directory = field->text();
+    request.directory = field->text().isEmpty() ? startDirectory() : field->text();
     const QString directory = m_chooseFile(request);
     if (!directory.isEmpty())
         field->setText(QDir::toNativeSeparators(directory));
 }
 
+// The documentation beside the copy tool when there is one, else the tool's
+// own help.
 void MainWindow::SpeedButton1Click()
 {
-    const QString failure = OpenRobocopyDocumentation(projectModel().settings().RobocopyPath);
-    if (!failure.isEmpty())
-        ShowNotice(failure);
+    const QString tool = projectModel().settings().RobocopyPath;
+    if (IsExistingFile(RobocopyDocumentationPath(tool))) {
+        OpenRobocopyDocumentation(tool);
+        return;
+    }
+    QString text, failure;
+    if (!ReadRobocopyUsage(tool, text, failure)) {
+        ShowNotice(QStringLiteral("Die Hilfe zum Kopierprogramm konnte nicht angezeigt werden.\n") + failure);
+        return;
+    }
+    (new RobocopyHelpWindow(this, tool, text))->show();
 }
 
 // An empty field or a missing file does nothing, without a message.
@@ -328,6 +448,10 @@ void MainWindow::processEvents()
 // A plain OK box without icon, as every notice of the program.
 void MainWindow::showMessage(const QString& text, const QString& caption)
 {
+    if (m_notifyResult) {
+        m_notifyResult = false;
+        NotifyDesktop(caption, text);
+    }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
     box.exec();
 }
@@ -366,8 +490,11 @@ void MainWindow::showRunLogLines(const std::function<void(const LineConsumer&)>&
     readLines([this](QByteArrayView line) { m_ui->memoRunlog->appendUtf8Line(line); });
 }
 
+// A job has ended and shows its result next: a person who is busy in another
+// window also hears of it from the desktop.
 void MainWindow::bringToFront()
 {
+    m_notifyResult = !isActiveWindow();
     raise();
     activateWindow();
 }
@@ -389,6 +516,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_placementRestored) {
         m_placementRestored = true;
         m_placement.restore();
+        RestoreColumnWidths(m_ui->ListViewDirPairs);
     }
     FormShow();
 }
@@ -436,7 +564,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     m_placement.save();
+    SaveColumnWidths(m_ui->ListViewDirPairs);
     event->accept();
+}
+
+// The task bar's project items, the update check and the content of the
+// settings tabs; the tabs themselves stay, so the settings can be looked at.
+QList<QWidget*> MainWindow::controlsLockedWhileBusy() const
+{
+    QList<QWidget*> controls = {m_ui->barGroupProjectItems, m_ui->menCheckUpdate, m_preview};
+    for (QWidget* tab : {m_ui->TabSheetRobocopySettings, m_ui->tabSheetEmailSettings})
+        for (const QScrollArea* page : tab->findChildren<QScrollArea*>())
+            controls.append(page->widget());
+    return controls;
+}
+
+void MainWindow::runBusy(const std::function<void()>& work)
+{
+    if (BusyLock::active())
+        return;
+    const BusyLock lock(controlsLockedWhileBusy());
+    work();
 }
 
 int RunWithWindow(const QStringList& classicArguments)
@@ -448,7 +596,7 @@ int RunWithWindow(const QStringList& classicArguments)
         window.resetWindowPlacement();
     window.show();
     if (appState().AutoMode)
-        RunAutoJob(commandLine);
+        window.runBusy([&commandLine] { RunAutoJob(commandLine); });
     else
         QApplication::exec();
     setFrontEnd(nullptr);

@@ -6,9 +6,11 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class PreviewView;
+class QKeySequence;
 class SettingsBinding;
 namespace Ui {
 class MainWindow;
@@ -49,14 +51,20 @@ public:
     // "/RESETFORM": forgets the stored placement; the first showing then
     // restores nothing.
     void resetWindowPlacement();
+    // Runs a job or the update check with the controls that would disturb
+    // it disabled meanwhile; does nothing while one of them runs.
+    void runBusy(const std::function<void()>& work);
     // The file dialogs; tests answer them without a dialog.
     void setFileChooser(FileChooser chooser);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyLook();
+    QList<QWidget*> controlsLockedWhileBusy() const;
     void connectListEditors();
     void connectTaskBar();
     void addPreview();
@@ -64,8 +72,14 @@ private:
     void connectLogControls();
     void showProjectModel();
 
+    bool mayReplaceProject();
     void barItemLoadSettingsClick();
+    void openProject(const QString& fileName);
+    void loadProject(const QString& fileName);
     void barItemSaveSettingsClick();
+    void barItemSaveSettingsAsClick();
+    void saveProject(const QString& fileName);
+    void addShortcut(const QKeySequence& keys, class QAbstractButton* item);
     void saveScript(bool (*save)(const QString&));
     void browseFile(class QLineEdit* field, const QString& filter);
     void browseDirectory(class QLineEdit* field);
@@ -80,6 +94,9 @@ private:
     WindowPlacement m_placement;
     bool m_placementRestored = false;
     FileChooser m_chooseFile;
+    class RecentProjects* m_recentProjects = nullptr;
+    // The next message is a job's result while the window was not active.
+    bool m_notifyResult = false;
 };
 
 // The interactive (or unattended with display) run; returns the exit code.

@@ -94,9 +94,9 @@ PreviewView::PreviewView(QWidget* parent)
         updateRowCount();
     });
     connect(m_deletionLine, &QLabel::linkActivated, this, &PreviewView::showFirstDeletion);
-    connect(m_repeat, &QPushButton::clicked, this, &PreviewView::runTrial);
+    connect(m_repeat, &QPushButton::clicked, this, &PreviewView::trialRequested);
     connect(m_stop, &QPushButton::clicked, this, [] { RequestStop(); });
-    connect(m_start, &QPushButton::clicked, this, &PreviewView::startJob);
+    connect(m_start, &QPushButton::clicked, this, &PreviewView::jobRequested);
 }
 
 PreviewView::~PreviewView() = default;

@@ -36,6 +36,11 @@ public:
     const Listing* listing() const { return m_listing.get(); }
     const Deletions& deletions() const { return m_deletions; }
 
+Q_SIGNALS:
+    // The view's own buttons; the window runs them while nothing else runs.
+    void trialRequested();
+    void jobRequested();
+
 private:
     void buildLayout();
     void showListing();

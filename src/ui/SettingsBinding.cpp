@@ -3,6 +3,7 @@
 #include "mail/MailSelectors.h"
 #include "robocopy/VersionDetection.h"
 #include "support/AppState.h"
+#include "ui/NoDateField.h"
 #include "ui_MainWindow.h"
 
 #include <QButtonGroup>
@@ -292,8 +293,7 @@ void SettingsBinding::bindSpin(QSpinBox* spin, int ProjectSettings::*field)
 // The earliest date of the field stands for "no date" and shows empty.
 void SettingsBinding::bindDate(QDateEdit* edit, double ProjectSettings::*field)
 {
-    edit->setMinimumDate(NoDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
+    new NoDateField(edit, NoDate);
     connect(edit, &QDateEdit::dateChanged, this, [this, field](const QDate& date) {
         m_model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) { s.*field = daysFromDate(date); });
     });

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 // The days in German order, Monday first, with cron's numbers.
 struct Day {
@@ -19,10 +22,13 @@ constexpr Day weekDays[] = {{1, "chkMonday", "Mo"},   {2, "chkTuesday", "Di"}, {
                             {4, "chkThursday", "Do"}, {5, "chkFriday", "Fr"},  {6, "chkSaturday", "Sa"},
                             {0, "chkSunday", "So"}};
 
+// The account whose crontab gets the task, as the system knows it: $USER
+// may be unset or name someone else (after su).
 QString currentUser()
 {
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+    if (const passwd* account = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(::geteuid());
 }
 }
 

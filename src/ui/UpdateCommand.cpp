@@ -2,6 +2,7 @@
 
 #include "support/AppState.h"
 #include "ui/DownloadProgress.h"
+#include "ui/UpdateCheckProgress.h"
 #include "update/HttpGet.h"
 #include "update/UpdateCheck.h"
 
@@ -9,7 +10,9 @@
 
 void CheckForUpdate(QWidget* window)
 {
+    UpdateCheckProgress checkProgress(window);
     UpdateHooks hooks;
+    hooks.watchCheck = [&checkProgress](HttpGet& request) { checkProgress.watch(request); };
     hooks.watchDownload = [window](HttpGet& download) { new DownloadProgress(window, download); };
     // Leaves the event loop without the close question about unsaved changes.
     hooks.closeProgram = [] { QCoreApplication::exit(ProcessExitCode(appState())); };

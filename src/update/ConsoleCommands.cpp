@@ -34,10 +34,11 @@ int CheckForUpdateOnConsole()
         printLine(stdout, QStringLiteral("Sie haben die aktuellste Version installiert."));
         return 0;
     case UpdateFinding::Unavailable:
+    case UpdateFinding::Cancelled:
         break;
     }
-    printLine(stderr, QStringLiteral("Die Update-Informationen von %1 konnten nicht abgerufen oder gelesen werden.")
-                          .arg(settings.informationUrl.toString()));
+    printLine(stderr, QStringLiteral("Die Update-Informationen von %1 konnten nicht abgerufen oder gelesen werden. %2")
+                          .arg(settings.informationUrl.toString(), finding.reason));
     return 2;
 }
 

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QSslCertificate>
@@ -72,6 +73,18 @@ void HttpGet::allowUserInput()
 
 void HttpGet::cancel()
 {
+    m_cancelled = true;
+    abortReply();
+}
+
+void HttpGet::timeOut()
+{
+    m_timedOut = true;
+    abortReply();
+}
+
+void HttpGet::abortReply()
+{
     m_failed = true;
     if (m_reply && !m_reply->isFinished())
         m_reply->abort();
@@ -99,7 +112,7 @@ void HttpGet::takeBody()
     const QByteArray piece = m_reply->readAll();
     m_written += piece.size();
     if ((m_maximumBytes >= 0 && m_written > m_maximumBytes) || m_target->write(piece) != piece.size())
-        cancel();
+        abortReply();
 }
 
 bool HttpGet::run()
@@ -113,8 +126,14 @@ bool HttpGet::run()
 bool HttpGet::exchange()
 {
     QSslConfiguration tls;
-    if (m_url.scheme() != QLatin1String("https") || m_url.host().isEmpty() || !tlsConfiguration(tls))
+    if (m_url.scheme() != QLatin1String("https") || m_url.host().isEmpty()) {
+        m_failure = QStringLiteral("\"%1\" ist keine https-Adresse.").arg(m_url.toString());
         return false;
+    }
+    if (!tlsConfiguration(tls)) {
+        m_failure = QStringLiteral("Die Datei in TRALVISYNC_CA_FILE enthält kein Zertifikat.");
+        return false;
+    }
     QNetworkRequest request(m_url);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -127,7 +146,7 @@ bool HttpGet::exchange()
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, &HttpGet::cancel);
+    connect(&timer, &QTimer::timeout, this, &HttpGet::timeOut);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpGet::takeStatus);
     if (m_target)
         connect(m_reply, &QNetworkReply::readyRead, this, &HttpGet::takeBody);
@@ -152,6 +171,8 @@ bool HttpGet::exchange()
     const bool answered = m_headersEnough
                           || (!m_failed && m_status > 0
                               && (error == QNetworkReply::NoError || isStatusError(error)));
+    if (!answered)
+        m_failure = failureText();
     // The handlers above refer to this call's timer and loop.
     m_reply->disconnect(this);
     m_reply->deleteLater();
@@ -161,9 +182,27 @@ bool HttpGet::exchange()
     return answered;
 }
 
-bool UrlAvailable(const QUrl& url, int timeoutMs)
+// While the reply is still there: its own words for a failed connection
+// (German where Qt's translations are loaded).
+QString HttpGet::failureText() const
+{
+    if (m_cancelled)
+        return QStringLiteral("Abgebrochen.");
+    if (m_timedOut)
+        return QStringLiteral("Der Server hat nicht innerhalb von %1 Sekunden geantwortet.")
+            .arg(QLocale(QLocale::German).toString(m_timeoutMs / 1000.0));
+    if (m_failed)
+        return QStringLiteral("Die Antwort konnte nicht angenommen werden.");
+    if (m_reply->error() != QNetworkReply::NoError)
+        return m_reply->errorString();
+    return QStringLiteral("Der Server hat keine vollständige Antwort gegeben.");
+}
+
+bool UrlAvailable(const QUrl& url, int timeoutMs, const std::function<void(HttpGet&)>& watch)
 {
     HttpGet request(url, appState().AppTitle, timeoutMs);
+    if (watch)
+        watch(request);
     return request.run() && (request.status() == 200 || request.status() == 401);
 }
 

@@ -35,6 +35,10 @@ public:
     bool run();
     // The HTTP status of the response, 0 when none came.
     int status() const { return m_status; }
+    // Why no response came, in German; empty when one came.
+    QString failure() const { return m_failure; }
+    // Whether cancel() ended the request (the user, not a time-out).
+    bool cancelled() const { return m_cancelled; }
 
 Q_SIGNALS:
     // Bytes of the body received so far, and its size (-1 when unknown).
@@ -46,6 +50,9 @@ public Q_SLOTS:
 
 private:
     bool exchange();
+    void abortReply();
+    void timeOut();
+    QString failureText() const;
     void takeBody();
     void takeStatus();
 
@@ -57,6 +64,9 @@ private:
     qint64 m_written = 0;
     bool m_userInput = false;
     bool m_failed = false;
+    bool m_cancelled = false;
+    bool m_timedOut = false;
+    QString m_failure;
     bool m_headersEnough = false;
     int m_status = 0;
     QNetworkAccessManager m_manager;
@@ -64,8 +74,9 @@ private:
 };
 
 // True when a request for the address gets the status 200 or 401. The user
-// agent is the program's title.
-bool UrlAvailable(const QUrl& url, int timeoutMs);
+// agent is the program's title. `watch`, when given, sees the request before
+// it starts.
+bool UrlAvailable(const QUrl& url, int timeoutMs, const std::function<void(HttpGet&)>& watch = {});
 
 // Writes the body of the response, whatever its status, into the file (which
 // is created or emptied). `watch`, when given, sees the request before it

@@ -66,12 +66,23 @@ void showError(const QString& error)
     ShowMessageBox(error, appState().AppTitle);
 }
 
+// Writes the task and says so with the line cron now runs.
+void putAndConfirm(const ScheduledTask& task)
+{
+    QString error;
+    if (!PutTask(task, error)) {
+        showError(error);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Der Task wurde in Ihre crontab eingetragen:\n") + TaskLine(task),
+                   appState().AppTitle);
+}
+
 // "Yes" to the question: the existing task's schedule, and nothing else.
 void editExistingTask(ScheduledTask task, const TaskEditor& edit)
 {
-    QString error;
-    if (edit(task) && !PutTask(task, error))
-        showError(error);
+    if (edit(task))
+        putAndConfirm(task);
 }
 
 void addNewTask(const QString& projectFile, bool replacesTask, const TaskEditor& edit)
@@ -81,17 +92,17 @@ void addNewTask(const QString& projectFile, bool replacesTask, const TaskEditor&
         showError(QStringLiteral("Der Name der Projektdatei enthält einen Zeilenumbruch; dafür kann kein Task angelegt werden."));
         return;
     }
-    ShowMessageBox(QStringLiteral("Bitte vergessen Sie nicht im nachfolgenden Dialog den Benutzernamen zu überprüfen, "
-                                  "das Kennwort festzulegen und den Zeitplan einzustellen."),
+    // cron runs the task as the user whose crontab holds it: no account to
+    // choose, no password to set.
+    ShowMessageBox(QStringLiteral("Bitte stellen Sie im nachfolgenden Dialog den Zeitplan ein. Der Task läuft unter "
+                                  "Ihrem Benutzerkonto; ein Kennwort ist dafür nicht nötig."),
                    appState().AppTitle);
     QString error;
     QStringList removed;
-    if (edit(*task)) {
-        if (!PutTask(*task, error))
-            showError(error);
-    } else if (replacesTask && !DeleteTask(projectFile, removed, error)) {
+    if (edit(*task))
+        putAndConfirm(*task);
+    else if (replacesTask && !DeleteTask(projectFile, removed, error))
         showError(error);
-    }
 }
 }
 

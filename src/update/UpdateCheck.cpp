@@ -94,24 +94,54 @@ QString SetupFileName(const QString& programName)
     return AddTrailingBackslash(GetTempDirectory()) + name;
 }
 
-UpdateFinding FindUpdate(const UpdateSettings& settings)
+UpdateFinding FindUpdate(const UpdateSettings& settings, const std::function<void(HttpGet&)>& watch)
 {
     UpdateFinding finding;
-    if (!UrlAvailable(settings.informationUrl, settings.timeoutMs))
+    // Each request tells how it ended before it goes.
+    int status = 0;
+    bool cancelled = false;
+    const auto watchAndNote = [&](HttpGet& request) {
+        if (watch)
+            watch(request);
+        const HttpGet* watched = &request;
+        QObject::connect(&request, &HttpGet::finished, [&status, &cancelled, &finding, watched] {
+            status = watched->status();
+            cancelled = watched->cancelled();
+            finding.reason = watched->failure();
+        });
+    };
+    const auto failed = [&] {
+        finding.outcome = cancelled ? UpdateFinding::Cancelled : UpdateFinding::Unavailable;
         return finding;
+    };
+
+    if (!UrlAvailable(settings.informationUrl, settings.timeoutMs, watchAndNote)) {
+        if (status > 0)
+            finding.reason = QStringLiteral("Der Server antwortete mit dem HTTP-Status %1.").arg(status);
+        return failed();
+    }
     const QString informationFile = CreateTempFileName();
-    if (informationFile.isEmpty())
-        return finding;
+    if (informationFile.isEmpty()) {
+        finding.reason = QStringLiteral("Es konnte keine temporäre Datei angelegt werden.");
+        return failed();
+    }
     // No more is fetched than the profile reader takes: a larger answer is
     // not readable, and an endless one would fill the disk.
-    if (DownloadToFile(settings.informationUrl, informationFile, settings.timeoutMs, {}, MaxProfileFileBytes))
+    const bool fetched =
+        DownloadToFile(settings.informationUrl, informationFile, settings.timeoutMs, watchAndNote, MaxProfileFileBytes);
+    if (fetched)
         finding.information = readInformation(informationFile, settings.internalName);
     DeleteFileWithRetry(informationFile);
+    if (!fetched)
+        return failed();
 
     const UpdateInformation& information = finding.information;
-    if (information.NewVersion.isEmpty() || !isHttps(information.DownloadURL))
+    if (information.NewVersion.isEmpty() || !isHttps(information.DownloadURL)) {
         finding.outcome = UpdateFinding::Unavailable;
-    else if (VersionToNumber(information.NewVersion) > VersionToNumber(settings.ownVersion))
+        finding.reason = information.NewVersion.isEmpty()
+                             ? QStringLiteral("Die Update-Informationen nennen keine Version.")
+                             : QStringLiteral("Die Update-Informationen nennen keine https-Adresse für den Download.");
+    } else if (VersionToNumber(information.NewVersion) > VersionToNumber(settings.ownVersion))
         finding.outcome = UpdateFinding::Newer;
     else
         finding.outcome = UpdateFinding::NotNewer;
@@ -120,9 +150,17 @@ UpdateFinding FindUpdate(const UpdateSettings& settings)
 
 bool CheckForUpdate(const UpdateSettings& settings, const UpdateHooks& hooks)
 {
-    const UpdateFinding finding = FindUpdate(settings);
-    if (finding.outcome != UpdateFinding::Newer) {
+    const UpdateFinding finding = FindUpdate(settings, hooks.watchCheck);
+    switch (finding.outcome) {
+    case UpdateFinding::Newer:
+        break;
+    case UpdateFinding::NotNewer:
         ShowNotice(QStringLiteral("Sie haben die aktuellste Version installiert."));
+        return false;
+    case UpdateFinding::Unavailable:
+        ShowNotice(QStringLiteral("Die Suche nach einer neueren Version ist fehlgeschlagen:\n") + finding.reason);
+        return false;
+    case UpdateFinding::Cancelled:
         return false;
     }
     const UpdateInformation& information = finding.information;

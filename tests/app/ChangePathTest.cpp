@@ -18,12 +18,17 @@ protected:
     ScopedFrontEnd scope{ui};
 };
 
-TEST_F(ChangePath, MailChangesDoNotMarkTheProjectModified)
+// The project file keeps the mail settings and the log paths: both are
+// unsaved changes, though neither renews the switch display.
+TEST_F(ChangePath, MailAndLogChangesMarkTheProjectModified)
 {
+    const QString display = projectModel().parameterDisplay();
     projectModel().change(SettingKind::Mail, [](ProjectSettings& s) { s.MailAccount.SMTPServer = QStringLiteral("mail"); });
-    EXPECT_FALSE(appState().Modified);
+    EXPECT_TRUE(appState().Modified);
+    appState().Modified = false;
     projectModel().change(SettingKind::LogFile, [](ProjectSettings& s) { s.RobocopyLogfile = QStringLiteral("/x.log"); });
     EXPECT_TRUE(appState().Modified);
+    EXPECT_EQ(projectModel().parameterDisplay(), display);
 }
 
 TEST_F(ChangePath, SwitchOptionsRefreshTheDisplay)

@@ -1,12 +1,18 @@
-// Renders each tab of the main window into a PNG file, for the documentation.
-// Run by scripts/screenshots on a virtual X server.
+// Renders each tab of the main window and the dialogs of its own into PNG
+// files, for the documentation: once on a light desktop, once on a dark one
+// ("-dunkel"). Run by scripts/screenshots on a virtual X server.
 #include "app/Startup.h"
+#include "robocopy/RobocopyHelp.h"
 #include "support/AppState.h"
 #include "ui/GuiApplication.h"
 #include "ui/MainWindow.h"
+#include "ui/RobocopyHelpWindow.h"
+#include "ui/TaskEditDialog.h"
+#include "ui/UpdateCheckProgress.h"
 
 #include <QDir>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -18,6 +24,105 @@ void settle()
 {
     for (int round = 0; round < 20; ++round)
         QApplication::processEvents();
+}
+
+// A dark desktop as Fusion draws one.
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 60));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 40));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    return dark;
+}
+
+class Shots {
+public:
+    Shots(const QDir& target, const QString& suffix) : m_target(target), m_suffix(suffix) {}
+
+    void take(QWidget& widget, const char* name)
+    {
+        settle();
+        const QString path = m_target.filePath(QString::fromLatin1(name) + m_suffix + QStringLiteral(".png"));
+        if (!widget.grab().save(path)) {
+            std::fprintf(stderr, "%s wurde nicht geschrieben.\n", qPrintable(path));
+            ++failures;
+        }
+    }
+    int failures = 0;
+
+private:
+    QDir m_target;
+    QString m_suffix;
+};
+
+int renderAll(const QDir& target, const QString& suffix)
+{
+    MainWindow window;
+    setFrontEnd(&window);
+    StartWithoutWindow({QStringLiteral("/S:/home/anna/Dokumente"), QStringLiteral("/D:/media/sicherung/Dokumente")});
+    window.appendOutputLine(QStringLiteral("-------------------------------------------------------------------------------"));
+    window.appendOutputLine(QStringLiteral("   ROBOCOPY     ::     Robust File Copy"));
+    window.appendOutputLine(QStringLiteral("-------------------------------------------------------------------------------"));
+    window.show();
+    settle();
+
+    Shots shots(target, suffix);
+    auto* mainTabs = window.findChild<QTabWidget*>(QStringLiteral("PageControlMain"));
+    auto* robocopyTabs = window.findChild<QTabWidget*>(QStringLiteral("PageControlRobocopy"));
+    const struct {
+        const char* file;
+        int mainTab;
+        int robocopyTab;
+    } tabs[] = {
+        {"main", 0, 0},           {"kopieroptionen", 0, 1}, {"filter-attribute", 0, 2},
+        {"filter-namen", 0, 3},   {"ueberwachung", 0, 4},   {"email", 1, 0},
+        {"report-log", 2, 0},     {"run-log", 3, 0},
+    };
+    for (const auto& tab : tabs) {
+        mainTabs->setCurrentIndex(tab.mainTab);
+        robocopyTabs->setCurrentIndex(tab.robocopyTab);
+        shots.take(window, tab.file);
+    }
+
+    // The dialogs of the window's own.
+    UpdateCheckProgress check(&window);
+    check.show();
+    shots.take(check, "update-suche");
+    check.hide();
+    const ScheduledTask task{QStringLiteral("Tralvisync - Nacht"), {2, 30, 0x3E},
+                             QStringLiteral("'/usr/bin/tralvisync' /AUTO '/P:/home/anna/nacht.prj' # Tralvisync - Nacht"),
+                             QStringLiteral("/home/anna/nacht.prj")};
+    TaskEditDialog taskDialog(&window, task);
+    taskDialog.show();
+    shots.take(taskDialog, "task");
+    taskDialog.hide();
+    QString usage, failure;
+    const QString engine = QStringLiteral(TRALVISYNC_BIN_DIR "/robocopy");
+    if (ReadRobocopyUsage(engine, usage, failure)) {
+        auto* help = new RobocopyHelpWindow(&window, engine, usage);
+        help->show();
+        shots.take(*help, "robocopy-hilfe");
+        help->close();
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        ++shots.failures;
+    }
+    setFrontEnd(nullptr);
+    appState().Modified = false; // nothing to ask when the window goes
+    return shots.failures;
 }
 
 } // namespace
@@ -33,38 +138,9 @@ int main(int argc, char** argv)
     QTemporaryDir settingsDirectory; // the placement store of this run only
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDirectory.path());
 
-    MainWindow window;
-    setFrontEnd(&window);
-    StartWithoutWindow({QStringLiteral("/S:/home/anna/Dokumente"), QStringLiteral("/D:/media/sicherung/Dokumente")});
-    window.appendOutputLine(QStringLiteral("-------------------------------------------------------------------------------"));
-    window.appendOutputLine(QStringLiteral("   ROBOCOPY     ::     Robust File Copy"));
-    window.appendOutputLine(QStringLiteral("-------------------------------------------------------------------------------"));
-    window.show();
-    settle();
-
-    auto* mainTabs = window.findChild<QTabWidget*>(QStringLiteral("PageControlMain"));
-    auto* robocopyTabs = window.findChild<QTabWidget*>(QStringLiteral("PageControlRobocopy"));
-    const struct {
-        const char* file;
-        int mainTab;
-        int robocopyTab;
-    } shots[] = {
-        {"main.png", 0, 0},           {"kopieroptionen.png", 0, 1}, {"filter-attribute.png", 0, 2},
-        {"filter-namen.png", 0, 3},   {"ueberwachung.png", 0, 4},   {"email.png", 1, 0},
-        {"report-log.png", 2, 0},     {"run-log.png", 3, 0},
-    };
-    int failures = 0;
-    for (const auto& shot : shots) {
-        mainTabs->setCurrentIndex(shot.mainTab);
-        robocopyTabs->setCurrentIndex(shot.robocopyTab);
-        settle();
-        const QString path = target.filePath(QString::fromLatin1(shot.file));
-        if (!window.grab().save(path)) {
-            std::fprintf(stderr, "%s wurde nicht geschrieben.\n", qPrintable(path));
-            ++failures;
-        }
-    }
-    setFrontEnd(nullptr);
-    appState().Modified = false; // nothing to ask when the window goes
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    int failures = renderAll(target, QString());
+    QApplication::setPalette(darkPalette());
+    failures += renderAll(target, QStringLiteral("-dunkel"));
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "robocopy/Placeholders.h"
 #include "project/ProjectFile.h"
 #include "run/CopyRun.h"
+#include "support/Dialogs.h"
 #include "support/PathHelpers.h"
 
 #include <QDir>
@@ -446,6 +447,26 @@ TEST_F(Job, ReportLogIsDeletedWhenAskedAndTheArchiveAlways)
         EXPECT_EQ(mails.size(), 3);
         TearDown();
     }
+}
+
+// A failed mail has told its reason in its own box: the job adds no box of
+// its own, only the final one.
+TEST_F(Job, AFailedMailShowsItsReasonAndThenOnlyTheFinalBox)
+{
+    appState().AutoMode = false;
+    enableMail(Always);
+    edit([this](ProjectSettings& s) { s.DirPairs = {{path("quelle1"), path("ziel1")}}; });
+    mailAccepted = false;
+    onMail = [] {
+        ShowMessageBox(QStringLiteral("Folgender Fehler ist aufgetreten:\rVerbindung verweigert"),
+                       QStringLiteral("Tralvisync - Hinweis"));
+    };
+    RunJob();
+    EXPECT_EQ(console.messages, (QStringList{"Tralvisync - Hinweis: Folgender Fehler ist aufgetreten:\rVerbindung verweigert",
+                                             "Tralvisync: Während des Vorganges ist ein Fehler aufgetreten."}));
+    EXPECT_EQ(appState().ExitStatus, 4);
+    EXPECT_EQ(debugLines(), QStringList({"Fehler bei SendMail (4)",
+                                         "Während des Vorganges ist ein Fehler aufgetreten."}));
 }
 
 TEST_F(Job, InteractiveJobEndsWithAMessage)

@@ -2,6 +2,7 @@
 #include "RecordingFrontEnd.h"
 #include "project/ProjectModel.h"
 #include "support/AppState.h"
+#include "support/TextCompare.h"
 #include "ui/DirPairEditor.h"
 
 #include <gtest/gtest.h>
@@ -119,16 +120,45 @@ TEST_F(DirPairEditorTest, RefusesEmptyFieldsAndAMissingSourceWithTheirMessage)
     }
 }
 
-TEST_F(DirPairEditorTest, ADuplicateByCaseOrBlanksAddsNothingSaysNothingButRefreshes)
+// On POSIX, names that differ in case are different folders: such a pair is
+// added. A pair that is listed already (blanks aside) is refused with a
+// message, never dropped silently.
+TEST_F(DirPairEditorTest, APairIsADuplicateOnlyWhereTheFileSystemSeesTheSameFolders)
 {
-    add(existing, QStringLiteral("/Ziel/Backup"));
-    appState().Modified = false;
-    add(QStringLiteral(" ") + existing + QStringLiteral(" "), QStringLiteral("  /ZIEL/backup "));
-
-    EXPECT_EQ(projectModel().settings().DirPairs.size(), 1);
-    EXPECT_EQ(table()->rowCount(), 1);
-    EXPECT_TRUE(recorder.messages.isEmpty());
-    EXPECT_TRUE(appState().Modified);
+    ASSERT_TRUE(QDir(temporary.path()).mkdir(QStringLiteral("SRC5K")));
+    ASSERT_TRUE(QDir(temporary.path()).mkdir(QStringLiteral("src5k")));
+    const QString upper = temporary.filePath(QStringLiteral("SRC5K"));
+    const QString lower = temporary.filePath(QStringLiteral("src5k"));
+    const struct {
+        QString source, destination;
+        bool added;
+    } cases[] = {
+        {lower, QStringLiteral("/ziel/Backup"), true},
+        {QStringLiteral(" ") + upper + QStringLiteral(" "), QStringLiteral("  /ziel/backup "), true},
+        {upper, QStringLiteral("/ziel/backup"), false},
+        {lower, QStringLiteral("\t/ziel/Backup"), false},
+        {lower, QStringLiteral("/ziel/BACKUP"), true},
+    };
+    QList<DirPair> expected = {{upper, QStringLiteral("/ziel/Backup")}};
+    add(upper, QStringLiteral("/ziel/Backup"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString() + " -> " + c.destination.toStdString());
+        recorder.messages.clear();
+        appState().Modified = false;
+        add(c.source, c.destination);
+        if (c.added)
+            expected.append({TrimText(c.source), TrimText(c.destination)});
+        EXPECT_EQ(projectModel().settings().DirPairs, expected);
+        EXPECT_EQ(table()->rowCount(), expected.size());
+        EXPECT_EQ(recorder.messages.isEmpty(), c.added);
+        if (!c.added) {
+            EXPECT_EQ(recorder.messages,
+                      QStringList{QStringLiteral("Die Kombination aus dem Quellverzeichnis \"%1\" und dem "
+                                                 "Zielverzeichnis \"%2\" ist bereits in der Liste vorhanden.")
+                                      .arg(TrimText(c.source), TrimText(c.destination))});
+        }
+        EXPECT_TRUE(appState().Modified);
+    }
 }
 
 TEST_F(DirPairEditorTest, MoveButtonsAreEnabledFromThreePairsOn)

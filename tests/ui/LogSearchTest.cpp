@@ -155,4 +155,36 @@ TEST_F(LogSearchTest, AfterCtrlHomeTheNextPressSearchesFromTheTop)
     pressFind();
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Konnte \"fehlt\" nicht finden.")});
 }
+
+// The find dialog never hides the hit it has found: placed over the hit's
+// line, it moves aside.
+TEST_F(LogSearchTest, TheDialogMovesOffTheHit)
+{
+    window.resize(900, 600);
+    window.move(100, 100);
+    for (int i = 0; i < 40; ++i)
+        reportLogView->appendLine(QStringLiteral("Zeile %1 mit Text").arg(i));
+    reportLogView->appendLine(QStringLiteral("  Neue Datei  /daten/dir07/sub2/file050.txt"));
+    QApplication::processEvents();
+    const auto hitOnScreen = [this] {
+        const QRect inView = reportLogView->selectionRectangle();
+        return QRect(reportLogView->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    };
+    openSearch(reportLogView, QStringLiteral("file050"));
+    pressFind();
+    const QRect hit = hitOnScreen();
+    ASSERT_FALSE(hit.isEmpty());
+
+    // A person drags the dialog over the hit and searches again from the top.
+    dialog()->move(hit.center() - QPoint(dialog()->width() / 2, dialog()->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog()->frameGeometry().intersects(hit));
+    appState().FindPosition = 0;
+    pressFind();
+    QApplication::processEvents();
+    EXPECT_EQ(hitOnScreen(), hit);
+    EXPECT_FALSE(dialog()->frameGeometry().intersects(hit))
+        << "dialog " << dialog()->frameGeometry().y() << ".." << dialog()->frameGeometry().bottom() << ", hit "
+        << hit.y() << ".." << hit.bottom();
+}
 }

@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -242,6 +244,45 @@ TEST_F(ShownLogView, FollowsNewLinesWhileItShowsTheEnd)
 
     pressCtrl(Qt::Key_End);
     EXPECT_EQ(lastLineInSight(), 1019);
+}
+
+// The first pixel of a line's row drawn in the highlight colour, or -1.
+int highlightStart(const LogView& view, int row)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QRgb highlight = view.palette().color(QPalette::Highlight).rgb();
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, row) == highlight)
+            return x;
+    return -1;
+}
+
+// A search hit is highlighted where its characters are drawn: the highlight
+// begins where the text before the hit ends, at every size of the font (a
+// scale factor of 2 doubles it), not at a whole-pixel width per column.
+TEST_F(ShownLogView, TheHighlightOfAHitLiesOnItsCharacters)
+{
+    const QString before = QStringLiteral("\t    Neue Datei\t\t  1234\t/daten/dir07/sub2/");
+    const QString line = before + QStringLiteral("file050.txt");
+    view.resize(1400, 200);
+    for (const int pixels : {9, 11, 13, 16, 22}) {
+        QFont font = view.font();
+        font.setPixelSize(pixels);
+        view.setFont(font);
+        view.clearLines();
+        view.appendLine(QStringLiteral("Zeile davor"));
+        view.appendLine(line);
+        view.selectRange(view.lines().characterPosition(1) + before.size(), 7);
+        QApplication::processEvents();
+        const QFontMetricsF metrics(font);
+        // Tabs stop every eight columns.
+        const QString shownBefore = QString(8, QLatin1Char(' ')) + QStringLiteral("    Neue Datei")
+                                    + QString(10, QLatin1Char(' ')) + QStringLiteral("  1234")
+                                    + QString(2, QLatin1Char(' ')) + QStringLiteral("/daten/dir07/sub2/");
+        const qreal expected = 2 + metrics.horizontalAdvance(shownBefore);
+        const int row = int(metrics.lineSpacing() * 1.5);
+        EXPECT_NEAR(highlightStart(view, row), expected, 1.5) << pixels << " px";
+    }
 }
 
 TEST_F(ShownLogView, ScrollsASelectionIntoView)

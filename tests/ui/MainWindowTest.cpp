@@ -6,11 +6,17 @@
 #include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowLook.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -71,9 +77,21 @@ protected:
 
 TEST_F(ClosingTest, WithoutChangesNothingIsAsked)
 {
-    projectModel().change(SettingKind::Mail, [](ProjectSettings& s) { s.MailAccount.SMTPServer = QStringLiteral("mail"); });
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(questions.questions.isEmpty());
+}
+
+// The project file keeps the mail settings: a new sender typed on the mail
+// tab is an unsaved change like any other.
+TEST_F(ClosingTest, AnEditOnTheMailTabAsksBeforeClosing)
+{
+    auto* sender = window.findChild<QLineEdit*>(QStringLiteral("edSender"));
+    ASSERT_NE(sender, nullptr);
+    sender->setText(QStringLiteral("backup@example.org"));
+    questions.answer = IDNO;
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(questions.questions.size(), 1);
+    EXPECT_TRUE(questions.questions[0].startsWith(QStringLiteral("Die Einstellungen wurden verändert")));
 }
 
 TEST_F(ClosingTest, UnsavedChangesAskAndNoKeepsTheWindowOpen)
@@ -141,6 +159,72 @@ TEST_F(ClosingTest, DuringAnUnattendedRunTheStopIsRequestedWithoutQuestions)
     EXPECT_EQ(appState().ExitStatus, 16);
 }
 }
+
+namespace {
+// Qt's own buttons and dialogs speak German like the rest of the program: a
+// question that says 'Wählen Sie "Ja"' stands above a "Ja" button.
+TEST(GuiApplication, QtsOwnButtonsAndDialogsAreGerman)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Sicherheitsabfrage"), QStringLiteral("Frage"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+
+    QFileDialog dialog(nullptr, QStringLiteral("Projekt speichern"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text().remove(QLatin1Char('&')), QStringLiteral("Suchen in:"));
+}
+// On a dark desktop the window's own colours (background, task bar, tabs)
+// are dark too, also when the desktop turns dark while the window is open; on
+// a light desktop they stay as they are.
+TEST(WindowLook, FollowsADarkDesktop)
+{
+    const QPalette light = QApplication::palette();
+    ASSERT_FALSE(IsDarkPalette(light));
+    QPalette dark = light;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(45, 45, 48)},
+                                       std::pair{QPalette::WindowText, QColor(230, 230, 230)},
+                                       std::pair{QPalette::Base, QColor(30, 30, 30)},
+                                       std::pair{QPalette::Text, QColor(230, 230, 230)},
+                                       std::pair{QPalette::Button, QColor(50, 50, 55)},
+                                       std::pair{QPalette::ButtonText, QColor(230, 230, 230)}})
+        dark.setColor(role, colour);
+    const auto colours = [](const MainWindow& window) {
+        return std::pair{window.palette().color(QPalette::Window),
+                         window.findChild<QWidget*>(QStringLiteral("taskBar"))->palette().color(QPalette::Window)};
+    };
+    const auto tabsLook = [](const MainWindow& window) {
+        return window.findChild<QTabWidget*>(QStringLiteral("PageControlMain"))->styleSheet();
+    };
+
+    MainWindow window;
+    EXPECT_EQ(colours(window), (std::pair{QColor(214, 223, 247), QColor(126, 167, 228)}));
+    const QString lightTabs = tabsLook(window);
+    EXPECT_TRUE(lightTabs.contains(QStringLiteral("rgb(214, 223, 247)")));
+
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const auto expectDark = [&](const MainWindow& checked) {
+        const auto [background, taskBar] = colours(checked);
+        EXPECT_LT(background.lightness(), 80);
+        EXPECT_LT(taskBar.lightness(), 110);
+        EXPECT_GT(taskBar.blue(), taskBar.red()); // still the window's blue
+        EXPECT_NE(tabsLook(checked), lightTabs);
+        EXPECT_FALSE(tabsLook(checked).contains(QStringLiteral("rgb(255, 255, 255)")));
+    };
+    expectDark(window); // turned dark while open
+    const MainWindow fresh;
+    expectDark(fresh); // started on a dark desktop
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(colours(window), (std::pair{QColor(214, 223, 247), QColor(126, 167, 228)}));
+    EXPECT_EQ(tabsLook(window), lightTabs);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {

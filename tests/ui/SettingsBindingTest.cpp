@@ -4,17 +4,22 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -190,7 +195,7 @@ TEST_F(BindingTest, LogFilesMarkModifiedWithoutRefreshingTheDisplay)
     EXPECT_TRUE(appState().Modified);
 }
 
-TEST_F(BindingTest, MailSettingsAreNoUnsavedChange)
+TEST_F(BindingTest, MailSettingsAreUnsavedChangesOfTheProject)
 {
     control<QLineEdit>(QStringLiteral("edSMTPServer"))->setText(QStringLiteral("mail.example"));
     control<QLineEdit>(QStringLiteral("edSMTPPass"))->setText(QStringLiteral("geheim"));
@@ -206,7 +211,7 @@ TEST_F(BindingTest, MailSettingsAreNoUnsavedChange)
     EXPECT_EQ(settings().EmailNotification, OnErrors);
     EXPECT_FALSE(settings().AddReportToMail);
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSMTPPass"))->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(appState().Modified);
+    EXPECT_TRUE(appState().Modified);
 }
 
 TEST_F(BindingTest, ThePortFieldReadsAnythingButAnIntegerAs25)
@@ -222,7 +227,7 @@ TEST_F(BindingTest, ThePortFieldReadsAnythingButAnIntegerAs25)
         EXPECT_EQ(settings().MailAccount.SMTPPort, c.port) << c.text.toStdString();
         EXPECT_EQ(port->text(), c.text); // the typed text stays
     }
-    EXPECT_FALSE(appState().Modified);
+    EXPECT_TRUE(appState().Modified);
 }
 
 TEST_F(BindingTest, TheHiddenEncryptionChoiceSetsItsStandardPort)
@@ -380,6 +385,72 @@ TEST_F(BindingTest, OptionsTheDetectedBuildLacksAreClearedAndDisabled)
     EXPECT_EQ(s.RobocopyAddRemoveCompressed, NoAction);
     EXPECT_EQ(s.RobocopyAddRemoveEncrypted, NoAction);
     EXPECT_TRUE(appState().Modified);
+}
+
+// The display shows what a run and an export use: after a build detection
+// has cleared an option, the display no longer shows its switch.
+TEST_F(BindingTest, TheDisplayFollowsEveryBuildDetection)
+{
+    auto* path = control<QLineEdit>(QStringLiteral("edRobocopyPath"));
+    const QString tool = path->text();
+    control<QCheckBox>(QStringLiteral("chkRBLogBytes"))->setChecked(true);
+    ASSERT_TRUE(display().contains(QStringLiteral(" /BYTES")));
+
+    // A person edits the path (a character at a time) and restores it.
+    path->setText(tool.chopped(1));
+    EXPECT_FALSE(control<QCheckBox>(QStringLiteral("chkRBLogBytes"))->isEnabled());
+    EXPECT_FALSE(settings().RobocopyLogBytes);
+    EXPECT_EQ(display(), BuildRobocopyParameters(settings(), appState().RobocopyVersion));
+    path->setText(tool);
+    EXPECT_TRUE(control<QCheckBox>(QStringLiteral("chkRBLogBytes"))->isEnabled());
+    EXPECT_FALSE(display().contains(QStringLiteral(" /BYTES")));
+    EXPECT_EQ(display(), BuildRobocopyParameters(settings(), appState().RobocopyVersion));
+}
+
+// "No date" is the empty field. Delete, Backspace and "Kein Datum" in the
+// field's menu set it; with no date set the calendar opens at today.
+TEST_F(BindingTest, ADateFilterCanBeClearedWithTheKeyboardAndTheMouse)
+{
+    auto* field = control<QDateEdit>(QStringLiteral("edMaxAge"));
+    const auto setDate = [&] {
+        field->setDate(QDate(2011, 3, 15));
+        ASSERT_TRUE(display().contains(QStringLiteral(" /MAXAGE:20110315")));
+    };
+    const auto expectNoDate = [&](const char* how) {
+        EXPECT_EQ(settings().RobocopyMaxFileAge, 0.0) << how;
+        EXPECT_TRUE(field->text().trimmed().isEmpty()) << how;
+        EXPECT_FALSE(display().contains(QStringLiteral("/MAXAGE"))) << how;
+    };
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        setDate();
+        QTest::keyClick(field, key);
+        expectNoDate(key == Qt::Key_Delete ? "Delete" : "Backspace");
+    }
+
+    setDate();
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (auto* noDate = menu->findChild<QAction*>(QStringLiteral("actionNoDate")))
+                noDate->trigger();
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &menuRequest);
+    expectNoDate("Kein Datum");
+
+    // The calendar opens at today's month, not in December 1899.
+    window.findChild<QTabWidget*>(QStringLiteral("PageControlRobocopy"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheetAttributeFilter")));
+    QApplication::processEvents();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+    QCalendarWidget* calendar = field->calendarWidget();
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), QDate::currentDate().year());
+    EXPECT_EQ(calendar->monthShown(), QDate::currentDate().month());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    expectNoDate("calendar shown");
 }
 
 } // namespace

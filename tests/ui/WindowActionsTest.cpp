@@ -5,6 +5,7 @@
 #include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
     click("barItemSaveSettings");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].kind, FileRequest::SaveFile);
-    EXPECT_EQ(requests[0].directory, ProgramDirectory());
+    EXPECT_EQ(requests[0].directory, QDir::homePath()); // no project yet
     EXPECT_EQ(requests[0].filter, QStringLiteral("Einstellungen (*.prj);;Alle Dateien (*)"));
     EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("prj"));
     EXPECT_TRUE(requests[0].confirmOverwrite);
@@ -60,10 +61,31 @@ TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
     click("barItemLoadSettings");
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].kind, FileRequest::OpenFile);
-    EXPECT_EQ(requests[1].directory, ProgramDirectory());
+    EXPECT_EQ(requests[1].directory, dir.path()); // beside the project
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSrc"))->text(), QStringLiteral("/daten"));
     EXPECT_FALSE(appState().Modified);
-    EXPECT_TRUE(recorder.questions.isEmpty()); // loading asks nothing about unsaved changes
+    EXPECT_EQ(recorder.questions, QStringList{QStringLiteral("Die Einstellungen wurden verändert aber noch nicht "
+                                                             "gespeichert. Wollen Sie wirklich ein anderes Projekt laden?")});
+}
+
+// Loading over unsaved changes asks first; "No" keeps them and opens no dialog.
+TEST_F(ActionsTest, LoadingOverUnsavedChangesAsksFirst)
+{
+    answer = dir.filePath(QStringLiteral("anderes.prj"));
+    control<QLineEdit>(QStringLiteral("edSender"))->setText(QStringLiteral("backup@example.org"));
+    recorder.answer = IDNO;
+    click("barItemLoadSettings");
+    EXPECT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(projectModel().settings().MailAccount.Sender, QStringLiteral("backup@example.org"));
+    EXPECT_TRUE(appState().Modified);
+
+    recorder.answer = IDYES;
+    click("barItemLoadSettings");
+    EXPECT_EQ(recorder.questions.size(), 2);
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_TRUE(projectModel().settings().MailAccount.Sender.isEmpty());
+    EXPECT_FALSE(appState().Modified);
 }
 
 TEST_F(ActionsTest, CancelledDialogsDoNothing)
@@ -141,7 +163,7 @@ TEST_F(ActionsTest, BrowseButtonsStartInTheFieldsDirectoryAndTakeTheFullPath)
     control<QLineEdit>(QStringLiteral("edOverAllLogFilename"))->clear();
     answer = dir.filePath(QStringLiteral("run.log"));
     click("cmdBrowseOverAllLogFilename");
-    EXPECT_TRUE(requests[1].directory.isEmpty());
+    EXPECT_EQ(requests[1].directory, QDir::homePath()); // an empty field, no project
     EXPECT_EQ(requests[1].filter, QStringLiteral("Log-Dateien (*.log);;Alle Dateien (*)"));
     EXPECT_EQ(projectModel().settings().RobocopyOverAllLogfile, answer);
 
@@ -193,12 +215,40 @@ TEST_F(ActionsTest, TheRunLogTabShowsTheFileWhenItExists)
     EXPECT_EQ(view->line(1), QStringLiteral("Ende"));
 }
 
-TEST_F(ActionsTest, TheDocumentationButtonTellsWhenTheFileIsMissing)
+// Without a documentation file beside the copy tool, the "?" shows the
+// tool's own help ("/?") in a window; a tool that cannot give it is told with
+// the reason. A documentation file, where there is one, is opened.
+TEST_F(ActionsTest, TheHelpButtonShowsTheToolsOwnHelpWithoutADocumentationFile)
 {
-    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(dir.filePath(QStringLiteral("robocopy")));
+    const QString script = dir.filePath(QStringLiteral("usage.txt"));
+    QFile usage(script);
+    ASSERT_TRUE(usage.open(QIODevice::WriteOnly));
+    usage.write("out   ROBOCOPY     ::     Robust File Copy\\r\\n\\r\\n  Syntax :: ROBOCOPY Quelle Ziel\\r\\n\n");
+    usage.close();
+    qputenv("FAKE_COPY_SCRIPT", QFile::encodeName(script));
+    const QString tool = dir.filePath(QStringLiteral("robocopy"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_COPY_TOOL), tool));
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(tool);
     click("SpeedButton1");
-    EXPECT_EQ(recorder.messages,
-              QStringList{QStringLiteral("Datei \"%1\" wurde nicht gefunden.").arg(dir.filePath(QStringLiteral("robocopy.doc")))});
+    qunsetenv("FAKE_COPY_SCRIPT");
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+    auto* help = window.findChild<QDialog*>(QStringLiteral("frmRobocopyHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* text = help->findChild<LogView*>(QStringLiteral("memoRobocopyHelp"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->lineCount(), 3);
+    EXPECT_EQ(text->line(0), QStringLiteral("  ROBOCOPY     ::     Robust File Copy"));
+    EXPECT_EQ(text->line(2), QStringLiteral("  Syntax :: ROBOCOPY Quelle Ziel"));
+    help->close();
+
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(dir.filePath(QStringLiteral("fehlt")));
+    click("SpeedButton1");
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("Die Hilfe zum Kopierprogramm konnte nicht angezeigt werden.\n")));
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("wurde nicht gefunden")));
+
+    control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(tool);
     QFile doc(dir.filePath(QStringLiteral("robocopy.doc")));
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();

@@ -2,8 +2,10 @@
 #include "ui/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QSettings>
+#include <QTableWidget>
 
 namespace {
 
@@ -65,6 +67,26 @@ TEST_F(PlacementTest, ClosingStoresAndTheNextWindowRestoresSizePositionAndFocus)
     EXPECT_EQ(next.size(), QSize(700, 500));
     EXPECT_EQ(next.pos(), QPoint(20, 30));
     EXPECT_EQ(next.focusWidget(), next.findChild<QWidget*>(QStringLiteral("edSrc")));
+}
+
+// The widths a person gives the pair list's columns are kept with the
+// placement; at first the two columns share the list's width.
+TEST_F(PlacementTest, ThePairListKeepsItsColumnWidths)
+{
+    const auto header = [](const MainWindow& window) {
+        return window.findChild<QTableWidget*>(QStringLiteral("ListViewDirPairs"))->horizontalHeader();
+    };
+    {
+        MainWindow window;
+        window.show();
+        QHeaderView* columns = header(window);
+        EXPECT_GT(columns->sectionSize(0), 150) << "not Qt's narrow default of 100";
+        columns->resizeSection(0, 333);
+        ASSERT_TRUE(window.close());
+    }
+    MainWindow next;
+    next.show();
+    EXPECT_EQ(header(next)->sectionSize(0), 333);
 }
 
 TEST_F(PlacementTest, BadStoredValuesFallBackToTheDefaults)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -64,6 +65,27 @@ TEST_F(DialogTest, TheTaskDialogShowsAndSetsTheSchedule)
     });
     EXPECT_TRUE(TaskEditDialog::edit(&window, task));
     EXPECT_EQ(task.schedule, (TaskSchedule{21, 5, 0x3D}));
+}
+
+// The user is the account cron runs the task as, also where $USER and
+// $LOGNAME are unset (as in a shell started by su or a service).
+TEST_F(DialogTest, TheTaskDialogNamesTheAccountWithoutTheEnvironment)
+{
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished(10000));
+    const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(account.isEmpty());
+    ScopedVariable user("USER", QByteArray());
+    ScopedVariable logName("LOGNAME", QByteArray());
+    ScheduledTask task = sampleTask();
+    QString shown;
+    whenShown<TaskEditDialog>([&shown](TaskEditDialog* dialog) {
+        shown = dialog->findChild<QLineEdit*>("edUser")->text();
+        dialog->reject();
+    });
+    TaskEditDialog::edit(&window, task);
+    EXPECT_EQ(shown, account);
 }
 
 TEST_F(DialogTest, TheTaskDialogNeedsADayAndCancelKeepsTheTask)

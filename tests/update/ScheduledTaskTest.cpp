@@ -11,8 +11,15 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString reminder = QStringLiteral("Bitte vergessen Sie nicht im nachfolgenden Dialog den Benutzernamen zu überprüfen, "
-                                        "das Kennwort festzulegen und den Zeitplan einzustellen.");
+// crontab needs no account and no password: the reminder asks for neither.
+const QString reminder = QStringLiteral("Bitte stellen Sie im nachfolgenden Dialog den Zeitplan ein. Der Task läuft "
+                                        "unter Ihrem Benutzerkonto; ein Kennwort ist dafür nicht nötig.");
+
+// What the user is told once the line is written.
+QString confirmation(const ScheduledTask& task)
+{
+    return QStringLiteral("Der Task wurde in Ihre crontab eingetragen:\n") + TaskLine(task);
+}
 
 // The stand-in crontab, a project file, a recording front end and an editor
 // that records what it was shown and answers as told.
@@ -61,10 +68,10 @@ TEST_F(ScheduledTaskTest, ANewTaskRunsTheProjectDailyAtTheCurrentMinute)
     const QTime before = QTime::currentTime();
     CreateScheduledTask(editor);
     const QTime after = QTime::currentTime();
-    EXPECT_EQ(frontEnd.messages, QStringList{reminder});
     EXPECT_TRUE(frontEnd.questions.isEmpty());
     ASSERT_EQ(edited.size(), 1);
     const ScheduledTask& task = edited[0];
+    EXPECT_EQ(frontEnd.messages, (QStringList{reminder, confirmation(task)}));
     EXPECT_EQ(task.name, "Tralvisync - Nacht");
     EXPECT_EQ(task.schedule.days, AllDays);
     const QTime at(task.schedule.hour, task.schedule.minute);
@@ -117,8 +124,10 @@ TEST_F(ScheduledTaskTest, YesEditsOnlyTheScheduleOfTheExistingTask)
     CreateScheduledTask(editor);
     ASSERT_EQ(edited.size(), 1);
     EXPECT_EQ(edited[0].schedule, (TaskSchedule{1, 15, AllDays}));
-    EXPECT_TRUE(frontEnd.messages.isEmpty()); // no reminder: nothing new was made
     const QByteArray expected = QByteArray(existingLine()).replace("15 1 * * *", "45 22 * * 1,2,3,4,5");
+    // No reminder, since nothing new was made; the line written is confirmed.
+    EXPECT_EQ(frontEnd.messages, QStringList{QStringLiteral("Der Task wurde in Ihre crontab eingetragen:\n")
+                                             + QString::fromUtf8(expected)});
     EXPECT_EQ(crontab.table(), expected + "\n" + foreign);
     EXPECT_TRUE(expected.contains(oldProgram.toUtf8()));
 }
@@ -140,8 +149,8 @@ TEST_F(ScheduledTaskTest, NoReplacesTheExistingTaskWithANewOne)
     crontab.setTable(foreign + existingLine() + "\n");
     frontEnd.answer = IDNO;
     CreateScheduledTask(editor);
-    EXPECT_EQ(frontEnd.messages, QStringList{reminder});
     ASSERT_EQ(edited.size(), 1);
+    EXPECT_EQ(frontEnd.messages, (QStringList{reminder, confirmation(edited[0])}));
     EXPECT_EQ(crontab.table(), foreign + TaskLine(edited[0]).toUtf8() + "\n");
 }
 

@@ -7,13 +7,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 const QString current = QStringLiteral("Sie haben die aktuellste Version installiert.");
+const QString failed = QStringLiteral("Die Suche nach einer neueren Version ist fehlgeschlagen:\n");
 const QString downloadError = QStringLiteral("Fehler beim Download der Setupdatei. Wollen Sie die Datei manuell downloaden?");
 const QByteArray setupBody = QByteArrayLiteral("#!/bin/sh\necho 'Tralvisync 1.1'\n");
 
@@ -104,26 +107,68 @@ TEST_F(UpdateCheckTest, OnlyTheStatuses200And401CountAsAvailable)
     }
 }
 
-TEST_F(UpdateCheckTest, AnUnreachableOrUnreadableInformationShowsOnlyTheCurrentMessage)
+// A check that could not find out is no "newest version": it says that it
+// failed and why.
+TEST_F(UpdateCheckTest, AnUnreachableOrUnreadableInformationIsToldWithItsReason)
 {
     const struct {
         int status;
         QByteArray body;
-    } cases[] = {{404, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=https://127.0.0.1/x\n"},
-                 {500, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=https://127.0.0.1/x\n"},
-                 {401, "Anmeldung erforderlich"},
-                 {200, "[UpdateInfos]\nDownloadURL=https://127.0.0.1/x\n"},
-                 {200, "[UpdateInfos]\nNewVersion=9.0\n"},
-                 {200, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=http://127.0.0.1/x\n"}};
+        QString reason;
+    } cases[] = {{404, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=https://127.0.0.1/x\n",
+                  "Der Server antwortete mit dem HTTP-Status 404."},
+                 {500, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=https://127.0.0.1/x\n",
+                  "Der Server antwortete mit dem HTTP-Status 500."},
+                 {401, "Anmeldung erforderlich", "Die Update-Informationen nennen keine Version."},
+                 {200, "[UpdateInfos]\nDownloadURL=https://127.0.0.1/x\n", "Die Update-Informationen nennen keine Version."},
+                 {200, "[UpdateInfos]\nNewVersion=9.0\n",
+                  "Die Update-Informationen nennen keine https-Adresse für den Download."},
+                 {200, "[UpdateInfos]\nNewVersion=9.0\nDownloadURL=http://127.0.0.1/x\n",
+                  "Die Update-Informationen nennen keine https-Adresse für den Download."}};
     for (const auto& c : cases) {
         frontEnd.messages.clear();
         server.route("/files/tralvisync.update", c.status, c.body);
-        EXPECT_EQ(FindUpdate(settings).outcome, UpdateFinding::Unavailable) << c.status << c.body.constData();
+        const UpdateFinding finding = FindUpdate(settings);
+        EXPECT_EQ(finding.outcome, UpdateFinding::Unavailable) << c.status << c.body.constData();
+        EXPECT_EQ(finding.reason, c.reason);
         EXPECT_FALSE(CheckForUpdate(settings, hooks));
-        EXPECT_EQ(frontEnd.messages, QStringList{current});
+        EXPECT_EQ(frontEnd.messages, QStringList{failed + c.reason});
         EXPECT_TRUE(frontEnd.questions.isEmpty());
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
     }
+}
+
+// A port where nothing listens fails at once, with the connection's reason.
+TEST_F(UpdateCheckTest, AClosedPortIsToldAsAFailure)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    settings.informationUrl = QUrl(QStringLiteral("https://127.0.0.1:%1/files/tralvisync.update").arg(port));
+    EXPECT_FALSE(CheckForUpdate(settings, hooks));
+    ASSERT_EQ(frontEnd.messages.size(), 1);
+    EXPECT_TRUE(frontEnd.messages[0].startsWith(failed)) << frontEnd.messages[0].toStdString();
+    EXPECT_GT(frontEnd.messages[0].size(), failed.size() + 5) << "a reason follows";
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// The window's cancel ends the check at once, and nothing more is shown.
+TEST_F(UpdateCheckTest, ACancelledCheckEndsQuietly)
+{
+    settings.informationUrl = QUrl(server.silentUrl("/files/tralvisync.update"));
+    int watched = 0;
+    hooks.watchCheck = [&watched](HttpGet& request) {
+        ++watched;
+        QTimer::singleShot(200, &request, &HttpGet::cancel);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CheckForUpdate(settings, hooks));
+    EXPECT_LT(clock.elapsed(), settings.timeoutMs);
+    EXPECT_EQ(watched, 1);
+    EXPECT_TRUE(frontEnd.messages.isEmpty()) << frontEnd.messages.join(' ').toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty());
 }
 
 TEST_F(UpdateCheckTest, A401WithInformationCountsAsAnAnswer)
@@ -150,6 +195,11 @@ TEST_F(UpdateCheckTest, ComparesTheOfferedVersionWithTheOwn)
         EXPECT_EQ(finding.outcome, c.outcome) << c.offered << " vs " << c.own;
         EXPECT_EQ(finding.information.NewVersion, c.offered);
         EXPECT_TRUE(tempFiles().isEmpty());
+        if (c.outcome == UpdateFinding::NotNewer) {
+            frontEnd.messages.clear();
+            EXPECT_FALSE(CheckForUpdate(settings, hooks));
+            EXPECT_EQ(frontEnd.messages, QStringList{current});
+        }
     }
 }
 
@@ -296,7 +346,8 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersTimesOut)
     settings.timeoutMs = 300;
     settings.informationUrl = QUrl(server.silentUrl("/files/tralvisync.update"));
     EXPECT_FALSE(CheckForUpdate(settings, hooks));
-    EXPECT_EQ(frontEnd.messages, QStringList{current});
+    EXPECT_EQ(frontEnd.messages,
+              QStringList{failed + QStringLiteral("Der Server hat nicht innerhalb von 0,3 Sekunden geantwortet.")});
     EXPECT_TRUE(tempFiles().isEmpty());
 
     // The same for the setup download.
