@@ -251,7 +251,7 @@ bool StartCopy(const QString& source, const QString& destination)
 
 bool AppendRunLog(const QString& fileName, const QString& line)
 {
-    if (TrimText(fileName).isEmpty())
+    if (TrimText(fileName).isEmpty() || appState().TrialRunning)
         return true;
     // Such a name would open another file; the validation refuses it.
     if (HoldsControlCharacter(fileName))

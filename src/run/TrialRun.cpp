@@ -96,10 +96,14 @@ bool RunTrial(Listing& listing)
     AppState& state = appState();
     ResetExitStatus();
     state.CancelRequested = false;
-    // The trial writes no file of its own, the debug log included.
+    // The trial writes no file of its own, the debug log and the RunLog included.
     const bool debugLogging = state.DebugLogging;
     state.DebugLogging = false;
-    const auto restore = qScopeGuard([&] { state.DebugLogging = debugLogging; });
+    state.TrialRunning = true;
+    const auto restore = qScopeGuard([&] {
+        state.DebugLogging = debugLogging;
+        state.TrialRunning = false;
+    });
     if (!ValidateProject())
         return false;
     DetectRobocopyBuild();

@@ -33,6 +33,9 @@ struct AppState {
     // 255 does not fit an 8-bit process exit code; these bits stand in then.
     int ExitStatusBits = 0;
     bool DebugLogging = false;
+    // A trial run (list only) is under way: it writes no RunLog record, not
+    // even of its failures.
+    bool TrialRunning = false;
     // A signal asked the program to end (unattended): no further pass starts.
     bool EndRequested = false;
     bool MailFinished = false;

@@ -163,8 +163,8 @@ TEST_F(Job, AStartFromTheWindowRefusesWhileAnUnattendedRunOfTheProjectGoesOn)
     EXPECT_EQ(console.messages, QStringList({caption + underWay, caption + "Während des Vorganges ist ein Fehler aufgetreten."}));
     EXPECT_EQ(appState().ExitStatus, 2);
     EXPECT_EQ(toolStarts(), 0);
-    EXPECT_TRUE(runLogLines().contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d  \d\d:\d\d:\d\d : )"
-                                                          + QRegularExpression::escape(underWay) + "$")))
+    EXPECT_TRUE(runLogLines().contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d  \d\d:\d\d:\d\d : FEHLER : )"
+                                                          + QRegularExpression::escape(underWay) + R"( \(2\)$)")))
         << runLogLines().join('\n').toStdString();
     EXPECT_EQ(debugLines().value(0), underWay + " (2)");
 }
