@@ -29,11 +29,28 @@ std::string labelled(const std::string& label, std::size_t width, const std::str
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : " ") + item;
+    for (const auto& item : items) out += (out.empty() ? "" : " ") + printable(item);
     return out;
 }
 
 }  // namespace
+
+std::string printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;  // U+0080 to U+009F
+        if (c < 0x20 || c == 0x7F || c1) {
+            out += '?';
+            if (c1) ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
 
 std::string padLeft(const std::string& text, std::size_t width) {
     std::size_t n = characters(text);
@@ -89,7 +106,7 @@ std::string formatTimestamp(std::int64_t epochNs) {
 std::string dirLine(const Options& o, const std::string& cls, std::int64_t count, const std::string& path) {
     std::string line = "\t" + padRight(o.noClass ? "" : cls, 12);
     if (!o.noSize) line += padLeft(std::to_string(count), 8);
-    return line + "\t" + path;
+    return line + "\t" + printable(path);
 }
 
 std::string fileLine(const Options& o, const std::string& cls, std::int64_t size, std::int64_t mtimeNs,
@@ -98,14 +115,14 @@ std::string fileLine(const Options& o, const std::string& cls, std::int64_t size
     if (!o.noSize) line += padLeft(formatSize(size, o.bytes), 14);
     line += "\t";
     if (o.timestamps) line += formatTimestamp(mtimeNs) + " ";
-    return line + (o.fullPaths ? fullPath : name);
+    return line + printable(o.fullPaths ? fullPath : name);
 }
 
 std::string errorLines(const Texts& t, int error, const std::string& action, const std::string& path) {
     char code[64];
     std::snprintf(code, sizeof code, " %s %d (0x%08X) ", t.error, error, unsigned(error));
     std::string now = formatTimestamp(std::int64_t(std::time(nullptr)) * 1000000000);
-    return now + code + action + " " + path + "\n" + std::strerror(error) + ".";
+    return now + code + action + " " + printable(path) + "\n" + std::strerror(error) + ".";
 }
 
 std::string headerBlock(const Options& o, const Texts& t, Language language, std::int64_t startSeconds) {
@@ -114,8 +131,8 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
         w = std::max(w, characters(label));
     std::string h = std::string(kDashes) + "-\n   " + t.title + "\n" + kDashes + "-\n\n";
     h += labelled(t.started, w, formatClock(startSeconds, language)) + "\n\n";
-    h += labelled(t.source, w, o.source + (o.source.ends_with('/') ? "" : "/")) + "\n";
-    h += labelled(t.dest, w, o.destination + (o.destination.ends_with('/') ? "" : "/")) + "\n\n";
+    h += labelled(t.source, w, printable(o.source) + (o.source.ends_with('/') ? "" : "/")) + "\n";
+    h += labelled(t.dest, w, printable(o.destination) + (o.destination.ends_with('/') ? "" : "/")) + "\n\n";
     h += labelled(t.files, w, joined(o.fileSpecs)) + "\n";
     if (!o.excludeFiles.empty()) h += labelled(t.excludedFiles, w, joined(o.excludeFiles)) + "\n";
     if (!o.excludeDirs.empty()) h += labelled(t.excludedDirs, w, joined(o.excludeDirs)) + "\n";

@@ -76,6 +76,7 @@ const Texts kEnglish = {
     "Skipped, the link leads back into a directory already being copied",
     "Skipped, this is the destination directory",
     "Kept, the source directory lies inside",
+    "Skipped, this destination directory is the source or lies inside it",
     "Source and destination are the same directory",
 };
 
@@ -139,6 +140,7 @@ const Texts kGerman = {
     "Übersprungen, der Link führt zurück in ein Verzeichnis, das gerade kopiert wird",
     "Übersprungen, dies ist das Zielverzeichnis",
     "Behalten, das Quellverzeichnis liegt darin",
+    "Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr",
     "Quelle und Ziel sind dasselbe Verzeichnis",
 };
 

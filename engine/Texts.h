@@ -74,6 +74,7 @@ struct Texts {
     const char* loopSkipped;
     const char* insideDestination;
     const char* sourceInsideTarget;
+    const char* destinationInSource;
     const char* sameDirectory;
 };
 

@@ -31,11 +31,11 @@ std::string withoutSlash(std::string path) {
     return path;
 }
 
-// The directory and every directory above it, as the system sees them (by
-// "..", so links on the way do not count), up to the root.
-std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
+// The open directory and every directory above it, as the system sees them
+// (by "..", so links on the way do not count), up to the root.
+std::vector<std::pair<dev_t, ino_t>> physicalAncestors(int dirFd) {
     std::vector<std::pair<dev_t, ino_t>> chain;
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     for (int level = 0; fd >= 0 && level < 100000; ++level) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || (!chain.empty() && chain.back() == std::pair{st.st_dev, st.st_ino})) break;
@@ -46,6 +46,11 @@ std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
     }
     if (fd >= 0) ::close(fd);
     return chain;
+}
+
+std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() < 0 ? std::vector<std::pair<dev_t, ino_t>>{} : physicalAncestors(fd.get());
 }
 
 // Made meanwhile by someone else: usable if it is a directory and not a link.
@@ -146,6 +151,7 @@ void TreeWalk::run() {
         return;
     }
     destRoot_ = readFileInfo(dest.path);
+    destRootId_ = {destRoot_.dev, destRoot_.ino};
     walk(source, dest, 1, nullptr);
     pool_.waitIdle();
 }
@@ -166,7 +172,7 @@ bool TreeWalk::checkRoots(const FileInfo& sourceInfo, const std::string& destina
         return false;
     }
     if (destRoot_.exists && destRoot_.dev == sourceInfo.dev && destRoot_.ino == sourceInfo.ino) {
-        out_.line(std::string("\n") + t_.error + " : " + t_.sameDirectory + " : " + destination + "\n");
+        out_.line(std::string("\n") + t_.error + " : " + t_.sameDirectory + " : " + printable(destination) + "\n");
         return false;
     }
     return true;
@@ -341,7 +347,7 @@ void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, con
         return;
     }
     if (holdsSource(info)) {
-        out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + withSlash(path));
+        out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + printable(withSlash(path)));
         return;
     }
     std::error_code ec;
@@ -471,12 +477,12 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
         return;
     }
     if (isDestinationRoot(dir.info)) {
-        if (o_.verbose) out_.line("\t" + std::string(t_.insideDestination) + "\t" + path);
+        if (o_.verbose) out_.line("\t" + std::string(t_.insideDestination) + "\t" + printable(path));
         return;
     }
     for (const auto& [dev, ino] : ancestors_) {
         if (dev == dir.info.dev && ino == dir.info.ino) {
-            out_.line("\t" + std::string(t_.loopSkipped) + "\t" + path);
+            out_.line("\t" + std::string(t_.loopSkipped) + "\t" + printable(path));
             return;
         }
     }
@@ -488,6 +494,14 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
         count(&Counters::dirs, &CounterRow::total);
         count(&Counters::dirs, &CounterRow::mismatch);
         if (!o_.noDirList) out_.line(dirLine(o_, t_.mismatch, 0, path));
+        return;
+    }
+    // Copying into it would write into, purge or move into the very tree
+    // being read (a source inside the destination with a directory of its own name).
+    if (destInfo.exists && liesInSource(dest, dir.name, destInfo)) {
+        count(&Counters::dirs, &CounterRow::total);
+        count(&Counters::dirs, &CounterRow::mismatch);
+        out_.line("\t" + std::string(t_.destinationInSource) + "\t" + printable(withSlash(dest.path + dir.name)));
         return;
     }
     SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name.c_str()), dir.info, &source,
@@ -506,6 +520,22 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
     target.inTree = dest.inTree && !destInfo.isLink;
     target.parent = &dest;
     walk(child, target, level + 1, pending);
+}
+
+// A real directory below one that is not part of the source enters the
+// source tree only as the source root itself; through a link it may land
+// anywhere, so there the chain of its parents decides. The destination root's
+// own subtree, where it lies inside the source, is not the source being read.
+bool TreeWalk::liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const {
+    const std::pair<dev_t, ino_t> id{info.dev, info.ino};
+    if (sourceAncestors_.empty()) return false;
+    const auto sourceRoot = sourceAncestors_.front();
+    if (!info.isLink || !dest.fd) return id == sourceRoot;
+    DirHandle dir = openDirAt(dest.fd->get(), name.c_str());
+    if (!dir) return false;
+    const auto chain = physicalAncestors(dir->get());
+    const auto source = std::find(chain.begin(), chain.end(), sourceRoot);
+    return source != chain.end() && std::find(chain.begin(), source, destRootId_) == source;
 }
 
 bool TreeWalk::isDestinationRoot(const FileInfo& info) const {

@@ -8,7 +8,8 @@
 // Safety rules kept here: nothing is deleted through a link or outside the
 // tree being purged or moved; a directory that leads back into one already
 // being walked is skipped; the destination, when it lies inside the source,
-// is not walked as part of the source.
+// is not walked as part of the source; a destination directory that is the
+// source root or lies inside the source tree is never written into.
 
 #include <sys/types.h>
 
@@ -95,6 +96,7 @@ private:
     bool ensureDir(DirState& dir);
     std::function<void()> finishing(const SourceDir& source, const DirState& dest, int level);
     bool isDestinationRoot(const FileInfo& info) const;
+    bool liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const;
     bool holdsSource(const FileInfo& dir) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
     void error(int code, const char* action, const std::string& path);
@@ -110,6 +112,7 @@ private:
     std::int64_t nowNs_;
     std::vector<std::pair<dev_t, ino_t>> ancestors_;
     FileInfo destRoot_;
+    std::pair<dev_t, ino_t> destRootId_{};
     std::vector<std::pair<dev_t, ino_t>> sourceAncestors_;  // the source root and all above it
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
