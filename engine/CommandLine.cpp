@@ -45,6 +45,7 @@ constexpr SwitchDef kSwitches[] = {
     {"/NP", Kind::Flag},      {"/TEE", Kind::Flag},      {"/NFL", Kind::Flag},
     {"/NDL", Kind::Flag},     {"/NJH", Kind::Flag},      {"/NJS", Kind::Flag},
     {"/LOG", Kind::LogFile},  {"/LOG+", Kind::LogFile},  {"/MT", Kind::OptionalNumber},
+    {"/SL", Kind::Flag},
 };
 
 struct Split {
@@ -154,6 +155,7 @@ void applyFlag(const std::string& name, Options& o) {
     else if (name == "/XJ") o.excludeLinks = true;
     else if (name == "/XJD") o.excludeDirLinks = true;
     else if (name == "/XJF") o.excludeFileLinks = true;
+    else if (name == "/SL") o.copyLinks = true;
     else if (name == "/XO") o.excludeOlder = true;
     else if (name == "/XN") o.excludeNewer = true;
     else if (name == "/XC") o.excludeChanged = true;

@@ -62,6 +62,7 @@ struct Options {
     bool excludeLinks = false;    // /XJ
     bool excludeDirLinks = false; // /XJD
     bool excludeFileLinks = false;// /XJF
+    bool copyLinks = false;       // /SL: a symbolic link is copied as a link
     bool archiveOnly = false;     // /A /M: no archive attribute exists here
 
     AttributeSet includeAttrs;    // /IA:

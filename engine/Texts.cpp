@@ -45,6 +45,7 @@ const Texts kEnglish = {
     "New Dir",
     "*link",
     "special file",
+    "link loop",
 
     {"Total", "Copied", "Skipped", "Mismatch", "FAILED", "Extras"},
     "Dirs",
@@ -109,6 +110,7 @@ const Texts kGerman = {
     "Neues Verz.",
     "*Link",
     "speziell",
+    "Linkschleife",
 
     {"Insgesamt", "Kopiert", "Übersprungen", "Keine Übereinstimmung", "FEHLER", "Extras"},
     "Verzeich.",

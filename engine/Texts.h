@@ -41,6 +41,7 @@ struct Texts {
     const char* newDir;
     const char* link;
     const char* special;
+    const char* linkLoop;
 
     // Summary table: column titles, row titles, closing lines
     const char* columns[6];

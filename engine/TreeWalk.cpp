@@ -200,8 +200,10 @@ bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
         }
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(dir.fd->get(), name.c_str());
-        if (info.error) {
+        FileInfo info = readFileInfoAt(dir.fd->get(), name.c_str(), o_.copyLinks);
+        // Links that lead in a circle stay so however often the run is
+        // repeated: skipped with a line (as a file), not failed every time.
+        if (info.error && !(info.isLink && info.error == ELOOP)) {
             listing.complete = false;
             listing.unreadable.push_back(name);
             const std::string path = dir.path + name;
@@ -234,7 +236,7 @@ TreeWalk::DestEntries TreeWalk::readDest(const DirState& dest) {
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str());
+        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str(), o_.copyLinks);
         if (info.exists) entries.emplace(std::move(name), info);
     }
     ::closedir(d);
@@ -358,6 +360,12 @@ void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, con
     }
 }
 
+bool TreeWalk::sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const {
+    std::string sourceTarget, destTarget;
+    return dest.fd && readLinkAt(source.fd->get(), name.c_str(), sourceTarget) &&
+           readLinkAt(dest.fd->get(), name.c_str(), destTarget) && sourceTarget == destTarget;
+}
+
 bool TreeWalk::holdsSource(const FileInfo& dir) const {
     return std::find(sourceAncestors_.begin(), sourceAncestors_.end(), std::pair{dir.dev, dir.ino}) !=
            sourceAncestors_.end();
@@ -382,8 +390,11 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     // Reading a FIFO would wait for a writer for ever, a device like /dev/zero never ends.
     if (isSpecial(file.info)) return skip(t_.special, true);
     if (exclusion != Exclusion::None) return skip(exclusionText(exclusion, t_), o_.verbose);
+    if (file.info.error) return skip(t_.linkLoop, true);
 
-    FileClass cls = classifyFile(file.info, destInfo, o_);
+    const bool link = isLinkItself(file.info);
+    const bool sameTarget = !link || !isLinkItself(destInfo) || sameLinkTarget(source, dest, file.name);
+    FileClass cls = classifyFile(file.info, destInfo, o_, sameTarget);
     if (cls == FileClass::Mismatch) {
         count(&Counters::files, &CounterRow::mismatch);
         count(&Counters::bytes, &CounterRow::mismatch, size);
@@ -393,7 +404,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     bool copy = classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile);
     if (!copy || o_.noCopy) {
         skip(skippedForm(classText(cls, o_, t_)), o_.verbose || (o_.noCopy && copy));
-        if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && (o_.securityFix || o_.timeFix))
+        if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && !link && (o_.securityFix || o_.timeFix))
             applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.securityFix && o_.copyAttributes,
                           o_.timeFix && o_.copyTimes);
         return;
@@ -409,7 +420,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         count(&Counters::bytes, &CounterRow::failed, size);
         return;
     }
-    if (!o_.copyData && destInfo.exists) {
+    if (!o_.copyData && destInfo.exists && !link) {
         // Without D the data of an existing file stays; only its mode and times follow.
         int err = applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.copyAttributes, o_.copyTimes);
         if (err) error(err, t_.copyingFile, fullPath);
@@ -417,7 +428,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         return;
     }
     CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly,
-                        destInfo.exists || leftoverTemporary};
+                        destInfo.exists || leftoverTemporary, link};
     bool deleteSource = o_.moveFiles && source.inTree;
     pool_.submit([this, request, deleteSource, pending] { copyWithRetries(request, deleteSource); });
 }
@@ -460,8 +471,8 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
     // The source goes only when the copy is complete and the source did not
     // change while it was read.
     const char* name = request.name.c_str();
-    FileInfo now = readFileInfoAt(request.sourceDir->get(), name);
-    FileInfo copied = readFileInfoAt(request.destDir->get(), name);
+    FileInfo now = readFileInfoAt(request.sourceDir->get(), name, request.isLink);
+    FileInfo copied = readFileInfoAt(request.destDir->get(), name, request.isLink);
     bool verified = now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
                     (!request.withData || copied.size == size);
     if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0)

@@ -98,6 +98,7 @@ private:
     bool isDestinationRoot(const FileInfo& info) const;
     bool liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const;
     bool holdsSource(const FileInfo& dir) const;
+    bool sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
     void error(int code, const char* action, const std::string& path);
     void fileLine(const std::string& cls, const Entry& file, const std::string& fullPath);
