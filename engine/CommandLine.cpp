@@ -224,6 +224,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string>* list = nullptr;  // the list switch currently taking entries
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help") {  // the POSIX way of asking, beside "/?"
+            o.showUsage = true;
+            continue;
+        }
         if (isKnownSwitch(arg)) {
             Split s = splitSwitch(arg);
             const SwitchDef* def = findSwitch(s.name);

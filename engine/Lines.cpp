@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "SystemErrors.h"
 
 namespace engine {
 namespace {
@@ -122,7 +123,7 @@ std::string errorLines(const Texts& t, int error, const std::string& action, con
     char code[64];
     std::snprintf(code, sizeof code, " %s %d (0x%08X) ", t.error, error, unsigned(error));
     std::string now = formatTimestamp(std::int64_t(std::time(nullptr)) * 1000000000);
-    return now + code + action + " " + printable(path) + "\n" + std::strerror(error) + ".";
+    return now + code + action + " " + printable(path) + "\n" + systemErrorText(error, t.language) + ".";
 }
 
 std::string headerBlock(const Options& o, const Texts& t, Language language, std::int64_t startSeconds) {

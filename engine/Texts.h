@@ -11,6 +11,7 @@ enum class Language { English, German };
 Language languageFromEnvironment();
 
 struct Texts {
+    Language language;
     const char* title;
     const char* started;
     const char* source;
@@ -72,6 +73,7 @@ struct Texts {
     const char* noSource;
     const char* noDestination;
     const char* usageHint;
+    const char* invalidParameter;  // followed by the argument's number
     const char* loopSkipped;
     const char* insideDestination;
     const char* sourceInsideTarget;

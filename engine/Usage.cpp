@@ -5,6 +5,7 @@ namespace {
 
 const char* const kEnglish = R"(
  Usage :: robocopy <source> <destination> [file ...] [options]
+        robocopy /? | --help
 
   source       Source directory.
   destination  Destination directory.
@@ -101,12 +102,14 @@ const char* const kEnglish = R"(
   into: it is skipped with a line and counts as a mismatch.
 
  Exit code: 1 files copied, 2 extra files or directories, 4 mismatches,
- 8 failures or a stop, 16 fatal error; bits are added.
+ 8 failures or a stop, 16 fatal error; bits are added. /? and --help end
+ with 0, a call without arguments with 16.
  Stop: SIGINT, SIGTERM or eight bytes of value 3 on standard input.
 )";
 
 const char* const kGerman = R"(
  Aufruf :: robocopy <Quelle> <Ziel> [Datei ...] [Optionen]
+         robocopy /? | --help
 
   Quelle       Quellverzeichnis.
   Ziel         Zielverzeichnis.
@@ -205,6 +208,7 @@ const char* const kGerman = R"(
 
  Rückgabewert: 1 Dateien kopiert, 2 zusätzliche Dateien oder Verzeichnisse,
  4 Konflikte, 8 Fehler oder Abbruch, 16 schwerer Fehler; die Werte addieren sich.
+ /? und --help enden mit 0, ein Aufruf ohne Argumente mit 16.
  Abbruch: SIGINT, SIGTERM oder acht Bytes mit dem Wert 3 auf der Standardeingabe.
 )";
 

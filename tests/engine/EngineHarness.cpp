@@ -195,7 +195,7 @@ bool canRunUnprivileged() {
     if (::geteuid() != 0 || ::access(kAsNobody[0].c_str(), X_OK) != 0) return false;
     EngineProcess probe({"/?"}, {}, kAsNobody);  // the engine must be reachable for that user
     probe.closeInput();
-    return probe.finish(10000).exitCode == 16;
+    return probe.finish(10000).exitCode == 0;
 }
 
 RunResult runEngineUnprivileged(const std::vector<std::string>& args) {

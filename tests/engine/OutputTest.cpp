@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "EngineHarness.h"
@@ -178,7 +179,7 @@ TEST(EngineOutput, InvalidParameterUsageAndMissingDestination) {
     EXPECT_NE(bad.output.find("ERROR : Invalid Parameter #4 : \"/BOGUS\""), std::string::npos) << bad.output;
 
     RunResult usage = runEngine({"/?"});
-    EXPECT_EQ(usage.exitCode, 16);
+    EXPECT_EQ(usage.exitCode, 0);
     EXPECT_NE(usage.output.find("select no file"), std::string::npos) << usage.output;
     EXPECT_NE(usage.output.find("/FAT, /256, /TBD"), std::string::npos);
     EXPECT_NE(usage.output.find("Hard links are not kept"), std::string::npos);
@@ -190,6 +191,40 @@ TEST(EngineOutput, InvalidParameterUsageAndMissingDestination) {
     RunResult missing = runEngine({"/tmp/only-source"});
     EXPECT_EQ(missing.exitCode, 16);
     EXPECT_NE(missing.output.find("No Destination Directory Specified."), std::string::npos);
+}
+
+// Help asked for is an answer (0); with a German locale every line is German,
+// the system's error texts included.
+TEST(EngineOutput, HelpEndsWithZeroAndGermanOutputHasNoEnglishLine) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    const std::map<std::string, std::string> german = {{"LANG", "de_DE.UTF-8"}};
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int exitCode;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {{"--help"}, {}, 0, {"Usage :: robocopy", "/SL", "Links and special files"}, {"No Destination"}},
+        {{"/?"}, german, 0, {"Aufruf :: robocopy", "/SL", "Links und Sonderdateien"}, {"Usage"}},
+        {{"--help"}, german, 0, {"Aufruf :: robocopy"}, {"Kein Zielverzeichnis"}},
+        {{}, {}, 16, {"Usage :: robocopy"}, {}},
+        {{dir / "src", dir / "dst", "/S", "/BOGUS"}, german, 16,
+         {"FEHLER : Ungültiger Parameter Nr. 4 : \"/BOGUS\"", "Aufruf :: robocopy"}, {"Invalid", "Usage"}},
+        {{dir / "absent", dir / "dst"}, german, 16,
+         {"FEHLER 2 (0x00000002) Zugriff auf das Quellverzeichnis", "Datei oder Verzeichnis nicht gefunden."},
+         {"ERROR", "No such file"}},
+        {{dir / "src", dir / "src/a.txt"}, german, 16, {"FEHLER 20 (0x00000014)", "Kein Verzeichnis."}, {"Not a directory"}},
+        {{dir / "src", dir / "dst", "/LOG:" + (dir / "missing/run.log")}, german, 16,
+         {"Öffnen der Protokolldatei", "Datei oder Verzeichnis nicht gefunden."}, {"No such file"}},
+    };
+    for (const auto& c : cases) {
+        RunResult r = runEngine(c.args, c.env);
+        const std::string what = (c.args.empty() ? "(none)" : c.args.back()) + "\n" + r.output;
+        EXPECT_EQ(r.exitCode, c.exitCode) << what;
+        for (const auto& text : c.present) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << what;
+        for (const auto& text : c.absent) EXPECT_EQ(r.output.find(text), std::string::npos) << text << "\n" << what;
+    }
 }
 
 TEST(EngineOutput, MissingSourceIsFatal) {
