@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "CommandLine.h"
 #include "SystemErrors.h"
 
 namespace engine {
@@ -26,6 +27,22 @@ std::string formatDuration(double seconds) {
 
 std::string labelled(const std::string& label, std::size_t width, const std::string& value) {
     return padLeft(label, width) + " : " + value;
+}
+
+// Values right-aligned in columns of the given widths; a value too wide for
+// its column still keeps one blank before it and pushes the rest on only as
+// far as it must, so figures never run into each other at any size.
+std::string columns(const std::vector<std::string>& values, const std::size_t* widths) {
+    std::string line;
+    std::size_t used = 0, end = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        end += widths[i];
+        const std::size_t length = characters(values[i]);
+        const std::size_t start = std::max(values[i].empty() ? used : used + 1, end > length ? end - length : 0);
+        line += std::string(start - used, ' ') + values[i];
+        used = start + length;
+    }
+    return line;
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -138,7 +155,8 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
     if (!o.excludeFiles.empty()) h += labelled(t.excludedFiles, w, joined(o.excludeFiles)) + "\n";
     if (!o.excludeDirs.empty()) h += labelled(t.excludedDirs, w, joined(o.excludeDirs)) + "\n";
     std::vector<std::string> shown = o.fileSpecs;
-    shown.insert(shown.end(), o.shownSwitches.begin(), o.shownSwitches.end());
+    const std::vector<std::string> effective = effectiveSwitches(o);
+    shown.insert(shown.end(), effective.begin(), effective.end());
     h += "\n" + labelled(t.options, w, joined(shown)) + "\n\n";
     return h + kDashes;
 }
@@ -155,16 +173,15 @@ std::string summaryBlock(const Counters& c, const Texts& t, Language language, b
         s += padLeft(t.columns[i], widths[i]);
     }
     auto row = [&](const char* label, const CounterRow& r, bool sizes) {
-        std::int64_t values[6] = {r.total, r.copied, r.skipped, r.mismatch, r.failed, r.extras};
-        std::string line = padLeft(label, labelWidth) + " :";
-        for (int i = 0; i < 6; ++i) line += padLeft(sizes ? formatSize(values[i], exactBytes) : std::to_string(values[i]), widths[i]);
-        return line + "\n";
+        std::vector<std::string> values;
+        for (std::int64_t v : {r.total, r.copied, r.skipped, r.mismatch, r.failed, r.extras})
+            values.push_back(sizes ? formatSize(v, exactBytes) : std::to_string(v));
+        return padLeft(label, labelWidth) + " :" + columns(values, widths) + "\n";
     };
     s += "\n" + row(t.dirs, c.dirs, false) + row(t.fileRow, c.files, false) + row(t.bytes, c.bytes, true);
-    std::string zero = formatDuration(0);
-    s += padLeft(t.times, labelWidth) + " :" + padLeft(formatDuration(elapsedSeconds), widths[0]) +
-         padLeft(formatDuration(c.copySeconds), widths[1]) + std::string(widths[2] + widths[3], ' ') +
-         padLeft(zero, widths[4]) + padLeft(zero, widths[5]) + "\n";
+    const std::string zero = formatDuration(0);
+    s += padLeft(t.times, labelWidth) + " :" +
+         columns({formatDuration(elapsedSeconds), formatDuration(c.copySeconds), "", "", zero, zero}, widths) + "\n";
     if (c.bytes.copied > 0 && c.copySeconds > 0) {
         double perSecond = double(c.bytes.copied) / c.copySeconds;
         char buf[64];

@@ -20,6 +20,7 @@ struct AttributeSet {
     bool readOnly = false;
     bool hidden = false;
     bool others = false;  // A S N T C E O: given, but never present here
+    std::string letters;  // as given, in upper case, for the "Options" header line
     bool any() const { return readOnly || hidden || others; }
 };
 
@@ -93,7 +94,6 @@ struct Options {
     bool logAppend = false;
 
     bool showUsage = false;
-    std::vector<std::string> shownSwitches;  // for the "Options" header line
 };
 
 }  // namespace engine

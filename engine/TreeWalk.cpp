@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -154,6 +153,7 @@ void TreeWalk::run() {
     destRootId_ = {destRoot_.dev, destRoot_.ino};
     walk(source, dest, 1, nullptr);
     pool_.waitIdle();
+    c_.copySeconds = copying_.seconds();
 }
 
 // Fatal before anything is touched: a source that is not a readable directory,
@@ -434,12 +434,11 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
 }
 
 void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
-    double seconds = 0;  // the attempts only: waiting for a retry is no copy time
     CopyOutcome outcome;
     for (int attempt = 0;; ++attempt) {
-        const auto started = std::chrono::steady_clock::now();
+        copying_.begin();  // the attempts only: waiting for a retry is no copy time
         outcome = copyFile(request, o_);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        copying_.end();
         if (outcome.status != CopyStatus::Failed) break;
         error(outcome.error, t_.copyingFile, request.sourcePath);
         if (attempt >= o_.retries) {
@@ -455,7 +454,6 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
         }
     }
     const std::int64_t size = request.sourceInfo.size;
-    std::atomic_ref(c_.copySeconds).fetch_add(seconds, std::memory_order_relaxed);
     if (outcome.status == CopyStatus::Stopped) {
         std::atomic_ref(c_.stopped).store(true);
         return;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "BusyTime.h"
 #include "Counters.h"
 #include "CopyPool.h"
 #include "Fd.h"
@@ -117,6 +118,7 @@ private:
     std::vector<std::pair<dev_t, ino_t>> sourceAncestors_;  // the source root and all above it
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
+    BusyTime copying_;
     CopyPool pool_;  // last: its threads end before the rest goes
 };
 

@@ -1,7 +1,12 @@
 // The output: summary table counts against what happened, German wording with
 // a German locale, the shaping switches, the log file and the usage text.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <map>
@@ -138,7 +143,8 @@ TEST(EngineOutput, ClassesExtrasOptionsAndCopyTime) {
     makeTree(dir / "dst", {{"x.txt", "extra"}, {".blocked.tvpart/", ""}});
     // The options line ends with the last switch, without a trailing blank.
     RunResult plain = runEngine({dir / "src", dir / "plain"});
-    EXPECT_NE(plain.output.find("Options : *.*\n"), std::string::npos) << plain.output;
+    EXPECT_NE(plain.output.find("Options : *.* /DCOPY:DA /COPY:DAT /R:1000000 /W:30\n"), std::string::npos)
+        << plain.output;
 
     RunResult r = runEngine({dir / "src", dir / "dst", "/R:1", "/W:2"});
     EXPECT_NE(r.output.find("*EXTRA File  \t             5\t" + (dir / "dst/x.txt") + "\n"), std::string::npos)
@@ -151,6 +157,110 @@ TEST(EngineOutput, ClassesExtrasOptionsAndCopyTime) {
         if (line.find("Times :") == std::string::npos) continue;
         seen = true;
         EXPECT_NE(line.find(":   0:00:02   0:00:00"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(seen) << r.output;
+}
+
+// The header shows the options in effect, defaults included, not only those given.
+TEST(EngineOutput, OptionsLineShowsTheEffectiveOptions) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    struct Case {
+        std::vector<std::string> switches;
+        std::string expected;
+    } cases[] = {
+        {{"/R:0", "/W:0"}, "*.* /DCOPY:DA /COPY:DAT /R:0 /W:0"},
+        {{"/MIR", "/NP"}, "*.* /S /E /DCOPY:DA /COPY:DAT /PURGE /MIR /R:1000000 /W:30"},
+        {{"*.txt", "/E", "/COPY:DT", "/DCOPY:T", "/MT:4", "/SL", "/XJD", "/TEE", "/R:2", "/W:1"},
+         "*.txt /TEE /S /E /DCOPY:DT /COPY:DT /SL /XJD /MT:4 /R:2 /W:1"},
+        {{"/MOVE", "/A+:rh", "/XO", "/MAX:100", "/BYTES", "/dcopy:dat", "/XF", "*.tmp"},
+         "*.* /BYTES /DCOPY:DAT /COPY:DAT /MOVE /A+:RH /XO /MAX:100 /R:1000000 /W:30"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        makeTree(dir / "src", {{"a.txt", "a"}});
+        std::vector<std::string> args = {dir / "src", dir / ("dst" + std::to_string(n++))};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        RunResult r = runEngine(args);
+        EXPECT_NE(r.output.find("Options : " + c.expected + "\n"), std::string::npos) << c.expected << "\n" << r.output;
+    }
+}
+
+// Ten digits and more (a sparse file of 20 GiB) keep the columns apart, and
+// the table's header stays as the front end looks for it.
+TEST(EngineOutput, ByteFiguresOfAnySizeKeepTheColumnsApart) {
+    TempDir dir;
+    makeTree(dir / "src", {});
+    const off_t size = 20ll << 30;
+    int fd = ::open((dir / "src/disk.img").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "src/disk.img").c_str(), &st), 0);
+    if (st.st_blocks * 512 >= size) GTEST_SKIP() << "this file system keeps no holes";
+    RunResult r = runEngine({dir / "src", dir / "dst", "/BYTES", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(hasTrimmedLine(r.output, kEnglishHeader)) << r.output;
+    EXPECT_EQ(summaryRow(r.output, "Bytes"), (std::vector<long long>{size, size, 0, 0, 0, 0})) << r.output;
+    // Later columns keep their places where the figures leave room.
+    EXPECT_NE(r.output.find("   Bytes : 21474836480 21474836480     0         0         0         0\n"),
+              std::string::npos)
+        << r.output;
+}
+
+// A name holding a line break or another control character is printed with
+// "?" in its place: it can neither split a line nor forge one.
+TEST(EngineOutput, ControlCharactersInNamesNeverSplitOrForgeALine) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"n\n\t    New File  \t             1\tFORGED", "n??    New File  ?             1?FORGED"},
+        {"r\rFORGED", "r?FORGED"},
+        {"e\x1b" "FORGED", "e?FORGED"},
+        {"c1\xc2\x85" "FORGED", "c1?FORGED"},
+    };
+    makeTree(dir / "src", {});
+    makeTree(dir / "dst", {{"x\nFORGED-extra", "x"}});
+    for (const auto& [raw, shown] : names) {
+        makeTree(dir / "src", {{raw, "1"}});
+        makeTree(dir / "src", {{"dir\n" + raw + "/", ""}});
+    }
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/X", "/LOG:" + (dir / "run.log"), "/TEE", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    for (const std::string& output : {r.output, readText(dir / "run.log")}) {
+        for (const auto& [raw, shown] : names) {
+            EXPECT_NE(output.find("\t" + shown + "\n"), std::string::npos) << shown << "\n" << output;
+            EXPECT_NE(output.find("dir?" + shown + "/\n"), std::string::npos) << shown << "\n" << output;
+        }
+        EXPECT_NE(output.find("x?FORGED-extra\n"), std::string::npos) << output;
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("FORGED") != std::string::npos)
+                EXPECT_NE(line.find("?FORGED"), std::string::npos) << "a line split by a name: " << line;
+            EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;
+        }
+    }
+}
+
+// With copy threads the copies overlap: the "Copied" time counts each moment once.
+TEST(EngineOutput, CopiedTimeNeverExceedsTheTotalWithThreads) {
+    TempDir dir;
+    std::vector<Item> items;
+    for (int i = 0; i < 16; ++i) items.push_back({"f" + std::to_string(i), std::string(4 << 20, char('a' + i))});
+    makeTree(dir / "src", items);
+    RunResult r = runEngine({dir / "src", dir / "dst", "/MT:8", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    std::istringstream lines(r.output);
+    std::string line;
+    int hours[2], minutes[2], seconds[2];
+    bool seen = false;
+    while (std::getline(lines, line)) {
+        if (std::sscanf(line.c_str(), " Times : %d:%d:%d %d:%d:%d", &hours[0], &minutes[0], &seconds[0], &hours[1],
+                        &minutes[1], &seconds[1]) != 6)
+            continue;
+        seen = true;
+        EXPECT_LE(hours[1] * 3600 + minutes[1] * 60 + seconds[1], hours[0] * 3600 + minutes[0] * 60 + seconds[0]) << line;
     }
     EXPECT_TRUE(seen) << r.output;
 }
