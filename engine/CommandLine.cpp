@@ -200,13 +200,18 @@ bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
         }
         case Kind::CopyFlags:
             return s.hasValue && parseCopyFlags(s.value, o);
-        case Kind::DirCopyFlags:
-            // D and A always hold here (a directory is made and gets the
-            // permission bits with /COPY:A); T adds its times.
-            if (!s.hasValue || s.value.empty() || upper(s.value).find_first_not_of("DAT") != std::string::npos)
+        case Kind::DirCopyFlags: {
+            // A directory is always made and gets its permission bits with
+            // /COPY:A, so D and A cannot be left out: T alone (the older
+            // form), DA or DAT, as the "Options" line shows them.
+            const std::string letters = s.hasValue ? upper(s.value) : "";
+            const bool dataAndAttributes = letters.find('D') != std::string::npos && letters.find('A') != std::string::npos;
+            if (letters.empty() || letters.find_first_not_of("DAT") != std::string::npos ||
+                (letters != "T" && !dataAndAttributes))
                 return false;
-            o.copyDirTimes = upper(s.value).find('T') != std::string::npos;
+            o.copyDirTimes = letters.find('T') != std::string::npos;
             return true;
+        }
         case Kind::LogFile:
             if (!s.hasValue || s.value.empty()) return false;
             o.logFile = s.value;

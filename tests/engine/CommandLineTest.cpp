@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(EngineCommandLine, Invalid,
                                            InvalidCase{{"s", "d", "/COPY:DQ"}, 3, "/COPY:DQ"},
                                            InvalidCase{{"s", "d", "/IA:Z"}, 3, "/IA:Z"},
                                            InvalidCase{{"s", "d", "/DCOPY:D"}, 3, "/DCOPY:D"},
+                                           InvalidCase{{"s", "d", "/DCOPY:AT"}, 3, "/DCOPY:AT"},
+                                           InvalidCase{{"s", "d", "/DCOPY:DAX"}, 3, "/DCOPY:DAX"},
                                            InvalidCase{{"s", "d", "/S:1"}, 3, "/S:1"},
                                            InvalidCase{{"s", "d", "*.txt", "/abs/path"}, 4, "/abs/path"}));
 
