@@ -171,10 +171,9 @@ CopyOutcome copyLink(const CopyRequest& request, const Options& o) {
 
 std::string temporaryNameFor(const std::string& fileName) { return "." + fileName + kTempSuffix; }
 
-bool isTemporaryName(const std::string& fileName) {
-    std::string suffix = kTempSuffix;
-    return fileName.size() > suffix.size() + 1 && fileName[0] == '.' &&
-           fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool isTemporaryName(std::string_view fileName) {
+    const std::string_view suffix = kTempSuffix;
+    return fileName.size() > suffix.size() + 1 && fileName[0] == '.' && fileName.ends_with(suffix);
 }
 
 CopyOutcome copyFile(const CopyRequest& request, const Options& o) {

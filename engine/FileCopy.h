@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Fd.h"
 #include "FileInfo.h"
@@ -46,6 +47,6 @@ int applyMetadata(int dirFd, const std::string& name, const FileInfo& sourceInfo
 
 // The temporary name of a target: ".<name>.tvpart" in the same directory.
 std::string temporaryNameFor(const std::string& fileName);
-bool isTemporaryName(const std::string& fileName);
+bool isTemporaryName(std::string_view fileName);
 
 }  // namespace engine

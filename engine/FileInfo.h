@@ -13,21 +13,22 @@
 
 namespace engine {
 
+// Laid out small (56 bytes): a listing holds one for every entry of a directory.
 struct FileInfo {
-    bool exists = false;
-    bool isDir = false;       // after following a link
-    bool isLink = false;      // the entry itself is a symbolic link
-    bool brokenLink = false;  // a link whose target does not exist
-    bool linkToDir = false;   // a link whose target is a directory
-    int error = 0;            // errno of a failure other than "does not exist"
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
     std::int64_t atimeNs = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
     mode_t mode = 0;
     uid_t uid = 0;
     gid_t gid = 0;
-    dev_t dev = 0;
-    ino_t ino = 0;
+    std::int16_t error = 0;      // errno of a failure other than "does not exist"
+    bool exists : 1 = false;
+    bool isDir : 1 = false;       // after following a link
+    bool isLink : 1 = false;      // the entry itself is a symbolic link
+    bool brokenLink : 1 = false;  // a link whose target does not exist
+    bool linkToDir : 1 = false;   // a link whose target is a directory
 };
 
 FileInfo readFileInfo(const std::string& path);

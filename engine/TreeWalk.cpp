@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "Classify.h"
@@ -58,7 +59,24 @@ bool isRealDirectory(int dirFd, const char* name) {
     return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool byName(const auto& a, const auto& b) { return a.name < b.name; }
+const char* nameOf(const char* name) { return name; }
+const char* nameOf(const std::string& name) { return name.c_str(); }
+const char* nameOf(const auto& entry) { return entry.name; }
+
+// Whether a sorted list holds the name, for names asked in ascending order:
+// `at` only moves forward, so matching two listings costs one pass over
+// both, not a search per name.
+template <class List>
+bool holdsInOrder(const List& list, std::size_t& at, const char* name) {
+    while (at < list.size() && nameBefore(nameOf(list[at]), name)) ++at;
+    return at < list.size() && std::strcmp(nameOf(list[at]), name) == 0;
+}
+
+bool holdsTemporaries(const DirNames& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (isTemporaryName(names[i])) return true;
+    return false;
+}
 
 const char* exclusionText(Exclusion e, const Texts& t) {
     switch (e) {
@@ -179,33 +197,23 @@ bool TreeWalk::checkRoots(const FileInfo& sourceInfo, const std::string& destina
 }
 
 // Every entry that cannot be read, and a listing cut short, is an error: its
-// copy in the destination must not be taken for an extra.
+// copy in the destination must not be taken for an extra. The names come
+// sorted, so the files and directories are listed in order as they are read.
 bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
-    int fd = ::dup(dir.fd->get());
-    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
+    DirNames& names = listing.names;
+    if (!names.read(dir.fd->get())) {
         error(errno, t_.scanningSource, dir.path);
-        if (fd >= 0) ::close(fd);
         return false;
     }
-    for (;;) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) {
-            if (errno != 0) {
-                error(errno, t_.scanningSource, dir.path);
-                listing.complete = false;
-            }
-            break;
-        }
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(dir.fd->get(), name.c_str(), o_.copyLinks);
+    listing.files.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const char* name = names[i];
+        FileInfo info = readFileInfoAt(dir.fd->get(), name, o_.copyLinks);
         // Links that lead in a circle stay so however often the run is
         // repeated: skipped with a line (as a file), not failed every time.
         if (info.error && !(info.isLink && info.error == ELOOP)) {
             listing.complete = false;
-            listing.unreadable.push_back(name);
+            listing.unreadable.emplace_back(name);
             const std::string path = dir.path + name;
             if (!nameSelected(o_, name, sourceMatchPath(path)) && dirExcludedByName(o_, name, sourceMatchPath(path)))
                 continue;
@@ -215,32 +223,26 @@ bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
             continue;
         }
         if (!info.exists || info.brokenLink) continue;  // vanished, or a link to nothing: no data to copy
-        (info.isDir ? listing.dirs : listing.files).push_back({std::move(name), info});
+        (info.isDir ? listing.dirs : listing.files).push_back({name, info});
     }
-    ::closedir(d);
-    std::sort(listing.files.begin(), listing.files.end(), byName<Entry, Entry>);
-    std::sort(listing.dirs.begin(), listing.dirs.end(), byName<Entry, Entry>);
-    std::sort(listing.unreadable.begin(), listing.unreadable.end());
+    if (names.readError()) {
+        error(names.readError(), t_.scanningSource, dir.path);
+        listing.complete = false;
+    }
+    names.releaseIndex();  // the entries point at the names themselves
     return true;
 }
 
-TreeWalk::DestEntries TreeWalk::readDest(const DirState& dest) {
-    DestEntries entries;
-    if (!dest.existedBefore || !dest.fd) return entries;
-    int fd = ::dup(dest.fd->get());
-    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
-        if (fd >= 0) ::close(fd);
-        return entries;
-    }
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str(), o_.copyLinks);
-        if (info.exists) entries.emplace(std::move(name), info);
-    }
-    ::closedir(d);
-    return entries;
+// Only the names: an entry is read when it is compared or reported, once.
+DirNames TreeWalk::readDest(const DirState& dest) {
+    DirNames names;
+    if (dest.existedBefore && dest.fd) names.read(dest.fd->get());
+    return names;
+}
+
+// What the destination holds under a name; names are asked in ascending order (see holdsInOrder).
+FileInfo TreeWalk::destInfo(const DirState& dest, const DirNames& destNames, std::size_t& at, const char* name) const {
+    return holdsInOrder(destNames, at, name) ? readFileInfoAt(dest.fd->get(), name, o_.copyLinks) : FileInfo{};
 }
 
 void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending) {
@@ -251,7 +253,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
         count(&Counters::dirs, &CounterRow::failed);
         return;
     }
-    DestEntries destEntries = readDest(dest);
+    const DirNames destNames = readDest(dest);
     std::vector<Entry>& files = listing.files;
     if (dest.existedBefore) count(&Counters::dirs, &CounterRow::skipped);
     if (!o_.noDirList)
@@ -261,21 +263,22 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     auto pending = std::make_shared<Pending>();
     pending->parent = parentPending;
     ancestors_.emplace_back(source.info.dev, source.info.ino);
-    if (!o_.excludeExtra) handleExtras(dest, destEntries, listing);
+    if (!o_.excludeExtra) handleExtras(dest, destNames, listing);
+    const bool temporaries = holdsTemporaries(destNames);
+    std::size_t destAt = 0;
     for (const Entry& file : files) {
         if (checkStop()) break;
-        auto found = destEntries.find(file.name);
-        const bool leftover = !destEntries.empty() && destEntries.count(temporaryNameFor(file.name));
-        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, leftover, pending);
+        const bool leftover = temporaries && destNames.contains(temporaryNameFor(file.name).c_str());
+        handleFile(source, dest, file, destInfo(dest, destNames, destAt, file.name), leftover, pending);
     }
     files.clear();
     files.shrink_to_fit();
 
     bool descend = o_.subdirs && (o_.levels == 0 || level < o_.levels);
+    destAt = 0;
     for (const Entry& dir : listing.dirs) {
         if (!descend || checkStop()) break;
-        auto found = destEntries.find(dir.name);
-        handleSubdir(source, dest, dir, found == destEntries.end() ? FileInfo{} : found->second, level, pending);
+        handleSubdir(source, dest, dir, destInfo(dest, destNames, destAt, dir.name), level, pending);
     }
     ancestors_.pop_back();
 
@@ -305,18 +308,23 @@ std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirStat
     };
 }
 
-void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing) {
-    auto inSource = [](const std::vector<Entry>& list, const std::string& name) {
-        return std::binary_search(list.begin(), list.end(), Entry{name, {}}, byName<Entry, Entry>);
+// The destination's names come sorted, so the extras are found (and listed) in order.
+void TreeWalk::handleExtras(const DirState& dest, const DirNames& destNames, const Listing& listing) {
+    auto inSource = [](const std::vector<Entry>& list, const char* name) {
+        return std::binary_search(list.begin(), list.end(), name, [](const auto& a, const auto& b) {
+            return nameBefore(nameOf(a), nameOf(b));
+        });
     };
     std::vector<std::pair<std::string, FileInfo>> extras;
-    for (const auto& [name, info] : destEntries) {
-        if (inSource(listing.files, name) || inSource(listing.dirs, name)) continue;
-        if (std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name)) continue;
-        if (isTemporaryName(name) && inSource(listing.files, ownerOfTemporary(name))) continue;
-        extras.emplace_back(name, info);
+    std::size_t fileAt = 0, dirAt = 0, unreadableAt = 0;
+    for (std::size_t i = 0; i < destNames.size(); ++i) {
+        const char* name = destNames[i];
+        if (holdsInOrder(listing.files, fileAt, name) || holdsInOrder(listing.dirs, dirAt, name)) continue;
+        if (holdsInOrder(listing.unreadable, unreadableAt, name)) continue;
+        if (isTemporaryName(name) && inSource(listing.files, ownerOfTemporary(name).c_str())) continue;
+        FileInfo info = readFileInfoAt(dest.fd->get(), name, o_.copyLinks);
+        if (info.exists) extras.emplace_back(name, info);
     }
-    std::sort(extras.begin(), extras.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete && dest.fd;
     for (const auto& [name, info] : extras) {
         const std::string path = dest.path + name;
@@ -513,7 +521,7 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
         out_.line("\t" + std::string(t_.destinationInSource) + "\t" + printable(withSlash(dest.path + dir.name)));
         return;
     }
-    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name.c_str()), dir.info, &source,
+    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name), dir.info, &source,
                     source.inTree && !dir.info.isLink};
     if (!child.fd) {
         error(errno, t_.scanningSource, path);

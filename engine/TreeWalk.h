@@ -17,12 +17,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "BusyTime.h"
 #include "Counters.h"
+#include "DirNames.h"
 #include "CopyPool.h"
 #include "Fd.h"
 #include "FileCopy.h"
@@ -41,12 +41,14 @@ public:
 
 private:
     struct Entry {
-        std::string name;
+        const char* name;  // held by the listing's names
         FileInfo info;
     };
     // One source directory as read: its files (FIFOs, sockets and devices
-    // among them), its subdirectories, and the names that could not be read.
+    // among them), its subdirectories, and the names that could not be read,
+    // each in byte order of the names.
     struct Listing {
+        DirNames names;
         std::vector<Entry> files, dirs;
         std::vector<std::string> unreadable;
         bool complete = true;  // false: the destination's extras must stay
@@ -80,13 +82,13 @@ private:
             if (finish) finish();
         }
     };
-    using DestEntries = std::unordered_map<std::string, FileInfo>;
 
     void walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending);
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
     bool readSource(const SourceDir& dir, Listing& listing);
-    DestEntries readDest(const DirState& dest);
-    void handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing);
+    DirNames readDest(const DirState& dest);
+    FileInfo destInfo(const DirState& dest, const DirNames& destNames, std::size_t& at, const char* name) const;
+    void handleExtras(const DirState& dest, const DirNames& destNames, const Listing& listing);
     void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
     void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
                     bool leftoverTemporary, const std::shared_ptr<Pending>& pending);

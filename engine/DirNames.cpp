@@ -1,0 +1,65 @@
+#include "DirNames.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// A name is at most NAME_MAX (255) bytes, so every name fits in a block.
+constexpr std::size_t kBlock = 64 * 1024;
+
+}  // namespace
+
+bool nameBefore(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+const char* DirNames::keep(const char* name, std::size_t length) {
+    if (blocks_.empty() || used_ + length + 1 > kBlock) {
+        blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, length + 1)));
+        used_ = 0;
+    }
+    char* copy = blocks_.back().get() + used_;
+    std::memcpy(copy, name, length + 1);
+    used_ += length + 1;
+    return copy;
+}
+
+bool DirNames::read(int dirFd) {
+    const int fd = ::dup(dirFd);
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        errno = err;
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            readError_ = errno;
+            break;
+        }
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        names_.push_back(keep(name, std::strlen(name)));
+    }
+    ::closedir(d);
+    std::sort(names_.begin(), names_.end(), nameBefore);
+    return true;
+}
+
+bool DirNames::contains(const char* name) const {
+    return std::binary_search(names_.begin(), names_.end(), name, nameBefore);
+}
+
+void DirNames::releaseIndex() {
+    names_.clear();
+    names_.shrink_to_fit();
+}
+
+}  // namespace engine

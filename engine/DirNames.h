@@ -1,0 +1,43 @@
+#pragma once
+// The names in one directory, read in one go and sorted in byte order. They
+// are kept in large blocks of text with one pointer per name, so that a
+// directory of half a million entries costs little more than its names (no
+// string object or map node per entry), and looking one up is a binary
+// search. "." and ".." are left out.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class DirNames {
+public:
+    // Reads the open directory through a descriptor of its own (the one given
+    // stays where it is). False with errno set when it cannot be read at all;
+    // when reading breaks off, readError() holds the errno and the names read
+    // so far stay.
+    bool read(int dirFd);
+    int readError() const { return readError_; }
+
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    const char* operator[](std::size_t i) const { return names_[i]; }
+    bool contains(const char* name) const;
+    // Gives up the list of pointers; the names themselves stay valid as long
+    // as this object lives.
+    void releaseIndex();
+
+private:
+    const char* keep(const char* name, std::size_t length);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;  // bytes taken in the last block
+    std::vector<const char*> names_;
+    int readError_ = 0;
+};
+
+// Byte order of two names, as std::string compares them.
+bool nameBefore(const char* a, const char* b);
+
+}  // namespace engine
