@@ -19,7 +19,7 @@ bool nameBefore(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 
 const char* DirNames::keep(const char* name, std::size_t length) {
     if (blocks_.empty() || used_ + length + 1 > kBlock) {
-        blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, length + 1)));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(kBlock, length + 1)));
         used_ = 0;
     }
     char* copy = blocks_.back().get() + used_;

@@ -13,8 +13,8 @@ namespace engine {
 
 class DirNames {
 public:
-    // Reads the open directory through a descriptor of its own (the one given
-    // stays where it is). False with errno set when it cannot be read at all;
+    // Reads the open directory through a duplicate of the descriptor (the one
+    // given stays open; a directory is read once). False with errno set when it cannot be read at all;
     // when reading breaks off, readError() holds the errno and the names read
     // so far stay.
     bool read(int dirFd);

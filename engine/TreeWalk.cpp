@@ -205,10 +205,16 @@ bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
         error(errno, t_.scanningSource, dir.path);
         return false;
     }
-    listing.files.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const char* name = names[i];
-        FileInfo info = readFileInfoAt(dir.fd->get(), name, o_.copyLinks);
+    std::vector<Entry>& entries = listing.files;  // the directories move out below
+    entries.resize(names.size());
+    split_.run(names.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            entries[i] = {names[i], readFileInfoAt(dir.fd->get(), names[i], o_.copyLinks)};
+    });
+    std::size_t kept = 0;
+    for (Entry& entry : entries) {
+        const char* name = entry.name;
+        const FileInfo& info = entry.info;
         // Links that lead in a circle stay so however often the run is
         // repeated: skipped with a line (as a file), not failed every time.
         if (info.error && !(info.isLink && info.error == ELOOP)) {
@@ -223,8 +229,10 @@ bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
             continue;
         }
         if (!info.exists || info.brokenLink) continue;  // vanished, or a link to nothing: no data to copy
-        (info.isDir ? listing.dirs : listing.files).push_back({name, info});
+        if (info.isDir) listing.dirs.push_back(entry);
+        else entries[kept++] = entry;
     }
+    entries.resize(kept);
     if (names.readError()) {
         error(names.readError(), t_.scanningSource, dir.path);
         listing.complete = false;
@@ -243,6 +251,21 @@ DirNames TreeWalk::readDest(const DirState& dest) {
 // What the destination holds under a name; names are asked in ascending order (see holdsInOrder).
 FileInfo TreeWalk::destInfo(const DirState& dest, const DirNames& destNames, std::size_t& at, const char* name) const {
     return holdsInOrder(destNames, at, name) ? readFileInfoAt(dest.fd->get(), name, o_.copyLinks) : FileInfo{};
+}
+
+// What the destination holds for each file of the next batch, read two at a
+// time (see RangeSplit); the batch keeps the memory small in a large directory.
+void TreeWalk::readDestBatch(const DirState& dest, const DirNames& destNames, std::size_t& at,
+                             const std::vector<Entry>& files, std::size_t first, std::vector<FileInfo>& infos) {
+    constexpr std::size_t kBatch = 4096;
+    const std::size_t n = std::min(kBatch, files.size() - first);
+    std::vector<bool> held(n);
+    for (std::size_t i = 0; i < n; ++i) held[i] = holdsInOrder(destNames, at, files[first + i].name);
+    infos.assign(n, FileInfo{});
+    split_.run(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (held[i]) infos[i] = readFileInfoAt(dest.fd->get(), files[first + i].name, o_.copyLinks);
+    });
 }
 
 void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending) {
@@ -266,10 +289,16 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     if (!o_.excludeExtra) handleExtras(dest, destNames, listing);
     const bool temporaries = holdsTemporaries(destNames);
     std::size_t destAt = 0;
-    for (const Entry& file : files) {
+    std::vector<FileInfo> destFiles;
+    for (std::size_t i = 0, batchStart = 0; i < files.size(); ++i) {
         if (checkStop()) break;
+        if (i == batchStart + destFiles.size()) {
+            batchStart = i;
+            readDestBatch(dest, destNames, destAt, files, i, destFiles);
+        }
+        const Entry& file = files[i];
         const bool leftover = temporaries && destNames.contains(temporaryNameFor(file.name).c_str());
-        handleFile(source, dest, file, destInfo(dest, destNames, destAt, file.name), leftover, pending);
+        handleFile(source, dest, file, destFiles[i - batchStart], leftover, pending);
     }
     files.clear();
     files.shrink_to_fit();

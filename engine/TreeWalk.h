@@ -29,6 +29,7 @@
 #include "FileInfo.h"
 #include "Options.h"
 #include "Output.h"
+#include "RangeSplit.h"
 #include "Texts.h"
 
 namespace engine {
@@ -88,6 +89,8 @@ private:
     bool readSource(const SourceDir& dir, Listing& listing);
     DirNames readDest(const DirState& dest);
     FileInfo destInfo(const DirState& dest, const DirNames& destNames, std::size_t& at, const char* name) const;
+    void readDestBatch(const DirState& dest, const DirNames& destNames, std::size_t& at,
+                       const std::vector<Entry>& files, std::size_t first, std::vector<FileInfo>& infos);
     void handleExtras(const DirState& dest, const DirNames& destNames, const Listing& listing);
     void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
     void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
@@ -121,6 +124,7 @@ private:
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
     BusyTime copying_;
+    RangeSplit split_;
     CopyPool pool_;  // last: its threads end before the rest goes
 };
 
