@@ -10,16 +10,19 @@
 namespace engine {
 namespace {
 
-// A name is at most NAME_MAX (255) bytes, so every name fits in a block.
-constexpr std::size_t kBlock = 64 * 1024;
+// A name is at most NAME_MAX (255) bytes, so every name fits in a block. The
+// blocks grow from small (a deep chain of directories holds one per level) to
+// large (a large directory needs few).
+constexpr std::size_t kFirstBlock = 1024, kLargestBlock = 64 * 1024;
 
 }  // namespace
 
 bool nameBefore(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 
 const char* DirNames::keep(const char* name, std::size_t length) {
-    if (blocks_.empty() || used_ + length + 1 > kBlock) {
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(kBlock, length + 1)));
+    if (blocks_.empty() || used_ + length + 1 > blockSize_) {
+        blockSize_ = std::max(blocks_.empty() ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock), length + 1);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
         used_ = 0;
     }
     char* copy = blocks_.back().get() + used_;

@@ -32,7 +32,7 @@ private:
     const char* keep(const char* name, std::size_t length);
 
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0;  // bytes taken in the last block
+    std::size_t blockSize_ = 0, used_ = 0;  // of the last block
     std::vector<const char*> names_;
     int readError_ = 0;
 };
