@@ -31,7 +31,7 @@ const char* DirNames::keep(const char* name, std::size_t length) {
     return copy;
 }
 
-bool DirNames::read(int dirFd) {
+bool forEachName(int dirFd, const std::function<void(const char*)>& visit, int& readError) {
     const int fd = ::dup(dirFd);
     DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!d) {
@@ -44,20 +44,23 @@ bool DirNames::read(int dirFd) {
         errno = 0;
         const dirent* e = ::readdir(d);
         if (!e) {
-            readError_ = errno;
+            readError = errno;
             break;
         }
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        names_.push_back(keep(name, std::strlen(name)));
+        visit(name);
     }
     ::closedir(d);
-    std::sort(names_.begin(), names_.end(), nameBefore);
     return true;
 }
 
-bool DirNames::contains(const char* name) const {
-    return std::binary_search(names_.begin(), names_.end(), name, nameBefore);
+bool DirNames::read(int dirFd) {
+    if (!forEachName(dirFd, [this](const char* name) { names_.push_back(keep(name, std::strlen(name))); },
+                     readError_))
+        return false;
+    std::sort(names_.begin(), names_.end(), nameBefore);
+    return true;
 }
 
 void DirNames::releaseIndex() {

@@ -2,10 +2,10 @@
 // The names in one directory, read in one go and sorted in byte order. They
 // are kept in large blocks of text with one pointer per name, so that a
 // directory of half a million entries costs little more than its names (no
-// string object or map node per entry), and looking one up is a binary
-// search. "." and ".." are left out.
+// string object or map node per entry). "." and ".." are left out.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,7 +23,6 @@ public:
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
     const char* operator[](std::size_t i) const { return names_[i]; }
-    bool contains(const char* name) const;
     // Gives up the list of pointers; the names themselves stay valid as long
     // as this object lives.
     void releaseIndex();
@@ -36,6 +35,11 @@ private:
     std::vector<const char*> names_;
     int readError_ = 0;
 };
+
+// Calls visit for each name of the open directory as it is read (in the
+// system's order, nothing kept); errors as DirNames::read, the errno of a
+// reading broken off is returned in readError.
+bool forEachName(int dirFd, const std::function<void(const char*)>& visit, int& readError);
 
 // Byte order of two names, as std::string compares them.
 bool nameBefore(const char* a, const char* b);

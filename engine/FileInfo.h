@@ -13,23 +13,26 @@
 
 namespace engine {
 
-// Laid out small (56 bytes): a listing holds one for every entry of a directory.
+// Laid out small (48 bytes): a listing holds one for every entry of a
+// directory. Linux's device numbers fit in 32 bits, its modes in 16 and its
+// errno values in 8 (the largest is 133).
 struct FileInfo {
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
     std::int64_t atimeNs = 0;
-    dev_t dev = 0;
     ino_t ino = 0;
-    mode_t mode = 0;
+    std::uint32_t dev = 0;
     uid_t uid = 0;
     gid_t gid = 0;
-    std::int16_t error = 0;      // errno of a failure other than "does not exist"
+    std::uint16_t mode = 0;
+    std::uint8_t error = 0;       // errno of a failure other than "does not exist"
     bool exists : 1 = false;
     bool isDir : 1 = false;       // after following a link
     bool isLink : 1 = false;      // the entry itself is a symbolic link
     bool brokenLink : 1 = false;  // a link whose target does not exist
     bool linkToDir : 1 = false;   // a link whose target is a directory
 };
+static_assert(sizeof(FileInfo) == 48);
 
 FileInfo readFileInfo(const std::string& path);
 // The same for an entry of an open directory; saves resolving the whole path.

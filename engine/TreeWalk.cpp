@@ -59,23 +59,14 @@ bool isRealDirectory(int dirFd, const char* name) {
     return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-const char* nameOf(const char* name) { return name; }
-const char* nameOf(const std::string& name) { return name.c_str(); }
 const char* nameOf(const auto& entry) { return entry.name; }
 
-// Whether a sorted list holds the name, for names asked in ascending order:
-// `at` only moves forward, so matching two listings costs one pass over
-// both, not a search per name.
+// The index of the name in a list sorted by name, or the list's size.
 template <class List>
-bool holdsInOrder(const List& list, std::size_t& at, const char* name) {
-    while (at < list.size() && nameBefore(nameOf(list[at]), name)) ++at;
-    return at < list.size() && std::strcmp(nameOf(list[at]), name) == 0;
-}
-
-bool holdsTemporaries(const DirNames& names) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (isTemporaryName(names[i])) return true;
-    return false;
+std::size_t indexOf(const List& list, const char* name) {
+    auto it = std::lower_bound(list.begin(), list.end(), name,
+                               [](const auto& entry, const char* n) { return nameBefore(nameOf(entry), n); });
+    return it != list.end() && std::strcmp(nameOf(*it), name) == 0 ? std::size_t(it - list.begin()) : list.size();
 }
 
 const char* exclusionText(Exclusion e, const Texts& t) {
@@ -241,30 +232,41 @@ bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
     return true;
 }
 
-// Only the names: an entry is read when it is compared or reported, once.
-DirNames TreeWalk::readDest(const DirState& dest) {
-    DirNames names;
-    if (dest.existedBefore && dest.fd) names.read(dest.fd->get());
-    return names;
-}
-
-// What the destination holds under a name; names are asked in ascending order (see holdsInOrder).
-FileInfo TreeWalk::destInfo(const DirState& dest, const DirNames& destNames, std::size_t& at, const char* name) const {
-    return holdsInOrder(destNames, at, name) ? readFileInfoAt(dest.fd->get(), name, o_.copyLinks) : FileInfo{};
+// Only the names are read here, in the system's order, and each is looked up
+// in the sorted source listing; an entry itself is read (lstat) when it is
+// compared or reported, once.
+TreeWalk::DestView TreeWalk::readDest(const DirState& dest, const Listing& listing) {
+    DestView view;
+    view.holdsFile.resize(listing.files.size());
+    view.holdsDir.resize(listing.dirs.size());
+    if (!dest.existedBefore || !dest.fd) return view;
+    int readError = 0;  // as before: what cannot be read of the destination is simply not there
+    forEachName(dest.fd->get(), [&](const char* name) {
+        const bool temporary = isTemporaryName(name);
+        if (temporary) view.temporaries.emplace_back(name);
+        if (std::size_t i = indexOf(listing.files, name); i < listing.files.size()) {
+            view.holdsFile[i] = true;
+        } else if (std::size_t j = indexOf(listing.dirs, name); j < listing.dirs.size()) {
+            view.holdsDir[j] = true;
+        } else if (!std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name) &&
+                   !(temporary && indexOf(listing.files, ownerOfTemporary(name).c_str()) < listing.files.size())) {
+            view.extras.emplace_back(name);
+        }
+    }, readError);
+    std::sort(view.extras.begin(), view.extras.end());
+    std::sort(view.temporaries.begin(), view.temporaries.end());
+    return view;
 }
 
 // What the destination holds for each file of the next batch, read two at a
 // time (see RangeSplit); the batch keeps the memory small in a large directory.
-void TreeWalk::readDestBatch(const DirState& dest, const DirNames& destNames, std::size_t& at,
-                             const std::vector<Entry>& files, std::size_t first, std::vector<FileInfo>& infos) {
+void TreeWalk::readDestBatch(const DirState& dest, const DestView& view, const std::vector<Entry>& files,
+                             std::size_t first, std::vector<FileInfo>& infos) {
     constexpr std::size_t kBatch = 4096;
-    const std::size_t n = std::min(kBatch, files.size() - first);
-    std::vector<bool> held(n);
-    for (std::size_t i = 0; i < n; ++i) held[i] = holdsInOrder(destNames, at, files[first + i].name);
-    infos.assign(n, FileInfo{});
-    split_.run(n, [&](std::size_t begin, std::size_t end) {
+    infos.assign(std::min(kBatch, files.size() - first), FileInfo{});
+    split_.run(infos.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            if (held[i]) infos[i] = readFileInfoAt(dest.fd->get(), files[first + i].name, o_.copyLinks);
+            if (view.holdsFile[first + i]) infos[i] = readFileInfoAt(dest.fd->get(), files[first + i].name, o_.copyLinks);
     });
 }
 
@@ -276,7 +278,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
         count(&Counters::dirs, &CounterRow::failed);
         return;
     }
-    const DirNames destNames = readDest(dest);
+    const DestView destView = readDest(dest, listing);
     std::vector<Entry>& files = listing.files;
     if (dest.existedBefore) count(&Counters::dirs, &CounterRow::skipped);
     if (!o_.noDirList)
@@ -286,28 +288,29 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     auto pending = std::make_shared<Pending>();
     pending->parent = parentPending;
     ancestors_.emplace_back(source.info.dev, source.info.ino);
-    if (!o_.excludeExtra) handleExtras(dest, destNames, listing);
-    const bool temporaries = holdsTemporaries(destNames);
-    std::size_t destAt = 0;
+    if (!o_.excludeExtra) handleExtras(dest, destView.extras, listing);
+    const std::vector<std::string>& temporaries = destView.temporaries;
     std::vector<FileInfo> destFiles;
     for (std::size_t i = 0, batchStart = 0; i < files.size(); ++i) {
         if (checkStop()) break;
         if (i == batchStart + destFiles.size()) {
             batchStart = i;
-            readDestBatch(dest, destNames, destAt, files, i, destFiles);
+            readDestBatch(dest, destView, files, i, destFiles);
         }
         const Entry& file = files[i];
-        const bool leftover = temporaries && destNames.contains(temporaryNameFor(file.name).c_str());
+        const bool leftover = !temporaries.empty() &&
+                              std::binary_search(temporaries.begin(), temporaries.end(), temporaryNameFor(file.name));
         handleFile(source, dest, file, destFiles[i - batchStart], leftover, pending);
     }
     files.clear();
     files.shrink_to_fit();
 
     bool descend = o_.subdirs && (o_.levels == 0 || level < o_.levels);
-    destAt = 0;
-    for (const Entry& dir : listing.dirs) {
+    for (std::size_t i = 0; i < listing.dirs.size(); ++i) {
         if (!descend || checkStop()) break;
-        handleSubdir(source, dest, dir, destInfo(dest, destNames, destAt, dir.name), level, pending);
+        const Entry& dir = listing.dirs[i];
+        const FileInfo destDir = destView.holdsDir[i] ? readFileInfoAt(dest.fd->get(), dir.name, o_.copyLinks) : FileInfo{};
+        handleSubdir(source, dest, dir, destDir, level, pending);
     }
     ancestors_.pop_back();
 
@@ -337,21 +340,10 @@ std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirStat
     };
 }
 
-// The destination's names come sorted, so the extras are found (and listed) in order.
-void TreeWalk::handleExtras(const DirState& dest, const DirNames& destNames, const Listing& listing) {
-    auto inSource = [](const std::vector<Entry>& list, const char* name) {
-        return std::binary_search(list.begin(), list.end(), name, [](const auto& a, const auto& b) {
-            return nameBefore(nameOf(a), nameOf(b));
-        });
-    };
+void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>& extraNames, const Listing& listing) {
     std::vector<std::pair<std::string, FileInfo>> extras;
-    std::size_t fileAt = 0, dirAt = 0, unreadableAt = 0;
-    for (std::size_t i = 0; i < destNames.size(); ++i) {
-        const char* name = destNames[i];
-        if (holdsInOrder(listing.files, fileAt, name) || holdsInOrder(listing.dirs, dirAt, name)) continue;
-        if (holdsInOrder(listing.unreadable, unreadableAt, name)) continue;
-        if (isTemporaryName(name) && inSource(listing.files, ownerOfTemporary(name).c_str())) continue;
-        FileInfo info = readFileInfoAt(dest.fd->get(), name, o_.copyLinks);
+    for (const std::string& name : extraNames) {
+        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str(), o_.copyLinks);
         if (info.exists) extras.emplace_back(name, info);
     }
     const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete && dest.fd;
@@ -404,7 +396,7 @@ bool TreeWalk::sameLinkTarget(const SourceDir& source, const DirState& dest, con
 }
 
 bool TreeWalk::holdsSource(const FileInfo& dir) const {
-    return std::find(sourceAncestors_.begin(), sourceAncestors_.end(), std::pair{dir.dev, dir.ino}) !=
+    return std::find(sourceAncestors_.begin(), sourceAncestors_.end(), std::pair<dev_t, ino_t>{dir.dev, dir.ino}) !=
            sourceAncestors_.end();
 }
 

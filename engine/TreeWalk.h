@@ -54,6 +54,14 @@ private:
         std::vector<std::string> unreadable;
         bool complete = true;  // false: the destination's extras must stay
     };
+    // What the destination directory holds beside a source listing, found in
+    // one pass over its names without keeping them: which of the source's
+    // files and subdirectories it holds (by index), its extras and its
+    // leftover partial copies (each in byte order).
+    struct DestView {
+        std::vector<bool> holdsFile, holdsDir;
+        std::vector<std::string> extras, temporaries;
+    };
     struct SourceDir {
         std::string path;  // with a trailing "/", for lines and exclusions
         std::string name;
@@ -87,11 +95,10 @@ private:
     void walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending);
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
     bool readSource(const SourceDir& dir, Listing& listing);
-    DirNames readDest(const DirState& dest);
-    FileInfo destInfo(const DirState& dest, const DirNames& destNames, std::size_t& at, const char* name) const;
-    void readDestBatch(const DirState& dest, const DirNames& destNames, std::size_t& at,
-                       const std::vector<Entry>& files, std::size_t first, std::vector<FileInfo>& infos);
-    void handleExtras(const DirState& dest, const DirNames& destNames, const Listing& listing);
+    DestView readDest(const DirState& dest, const Listing& listing);
+    void readDestBatch(const DirState& dest, const DestView& view, const std::vector<Entry>& files, std::size_t first,
+                       std::vector<FileInfo>& infos);
+    void handleExtras(const DirState& dest, const std::vector<std::string>& extraNames, const Listing& listing);
     void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
     void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
                     bool leftoverTemporary, const std::shared_ptr<Pending>& pending);

@@ -38,10 +38,6 @@ TEST(DirNames, ReadsEveryNameOnceInByteOrderWithoutDotEntries) {
     std::vector<std::string> read;
     for (std::size_t i = 0; i < names.size(); ++i) read.emplace_back(names[i]);
     EXPECT_EQ(read, expected);
-    EXPECT_TRUE(names.contains("a-b"));
-    EXPECT_TRUE(names.contains(expected.back().c_str()));
-    EXPECT_FALSE(names.contains("."));
-    EXPECT_FALSE(names.contains("a-"));
 }
 
 TEST(DirNames, ADescriptorThatIsNoDirectoryFails) {
