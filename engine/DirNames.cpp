@@ -13,7 +13,7 @@ namespace {
 // A name is at most NAME_MAX (255) bytes, so every name fits in a block. The
 // blocks grow from small (a deep chain of directories holds one per level) to
 // large (a large directory needs few).
-constexpr std::size_t kFirstBlock = 1024, kLargestBlock = 64 * 1024;
+constexpr std::size_t kFirstBlock = 256, kLargestBlock = 64 * 1024;
 
 }  // namespace
 
