@@ -22,6 +22,7 @@
 #   fresh copy of 4 KiB files         at most 0.8 x cp -a
 #   fresh copy of the million tree    at most 0.61 x cp -a
 #   unchanged re-run                  at most 0.7 x rsync -a, on every tree
+#   re-run with 1 % of 4 KiB files changed  at most 0.8 x rsync -a
 #   mirror after deleting 1 %         at most 0.6 x rsync -a --delete
 #   peak memory                       at most rsync's (or cp's), on every tree
 #   /MT:n                             never slower than one thread, on every tree
@@ -167,6 +168,28 @@ mirror() {
     compare "mirror /MT:$THREADS, $label" mt "1 thread" rc 1.0
 }
 
+# tree, label, goal vs rsync -a: 1 % of the files get new content (same size,
+# newer time) before every round.
+changed_rerun() {
+    local tree=$1 label=$2 goal=$3 round who i
+    BEST_S=(); BEST_M=()
+    mapfile -t all < <(find "$WORK/$tree" -type f | sort)
+    for ((round = 0; round < REPEAT; round++)); do
+        for ((i = round; i < ${#all[@]}; i += 100)); do
+            printf '%05d' "$round" | dd of="${all[i]}" bs=5 count=1 conv=notrunc status=none
+        done
+        for who in $(turn "$round" rs rc); do
+            case $who in
+                rs) measure rsync -a "$WORK/$tree/" "$WORK/rs-$tree/" ;;
+                rc) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" "${RC[@]}" ;;
+            esac
+            keep_best "$who"
+        done
+    done
+    diff -r "$WORK/$tree" "$WORK/rc-$tree" >/dev/null || echo "!! the re-run copy of $tree differs from it"
+    compare "1 % changed re-run, $label" rc "rsync -a" rs "$goal" rs "rsync -a"
+}
+
 drop() { rm -rf "$WORK/$1" "$WORK/rc-$1" "$WORK/mt-$1" "$WORK/rs-$1" "$WORK/cp-$1"; }
 
 echo "== scratch space: $WORK; best of $REPEAT rounds; $(nproc) processors; load: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -178,6 +201,7 @@ for spec in $SMALL_TREES; do
     cat "$WORK"/small/*/* >/dev/null  # both sides start with a warm cache
     fresh_copy small "$label" 0.8
     rerun small "$label" 0.7
+    changed_rerun small "$label" 0.8
     drop small
 done
 
