@@ -37,12 +37,13 @@ int compareTimes(std::int64_t source, std::int64_t dest, const Options& o) {
 
 }  // namespace
 
-FileClass classifyFile(const FileInfo& source, const FileInfo& dest, const Options& o) {
+FileClass classifyFile(const FileInfo& source, const FileInfo& dest, const Options& o, bool sameLinkTarget) {
     if (!dest.exists) return FileClass::NewFile;
     if (dest.isDir) return FileClass::Mismatch;
     int cmp = compareTimes(source.mtimeNs, dest.mtimeNs, o);
     if (cmp > 0) return FileClass::Newer;
     if (cmp < 0) return FileClass::Older;
+    if (isLinkItself(source) != isLinkItself(dest) || !sameLinkTarget) return FileClass::Changed;
     if (source.size != dest.size) return FileClass::Changed;
     if ((source.mode & 0777) != (dest.mode & 0777)) return FileClass::Tweaked;  // set-id bits travel only with the owner
     return FileClass::Same;

@@ -9,7 +9,9 @@ namespace engine {
 
 enum class FileClass { NewFile, Newer, Older, Changed, Same, Tweaked, Mismatch };
 
-FileClass classifyFile(const FileInfo& source, const FileInfo& dest, const Options& o);
+// sameLinkTarget: for two links kept as links (/SL), whether their target
+// texts are equal. A link and a file of the same time differ (Changed).
+FileClass classifyFile(const FileInfo& source, const FileInfo& dest, const Options& o, bool sameLinkTarget = true);
 
 // Lonely files (/XL), older (/XO), newer (/XN) and changed (/XC) may be left
 // out; same and tweaked files are copied only with /IS and /IT; a mismatch never.

@@ -45,6 +45,7 @@ constexpr SwitchDef kSwitches[] = {
     {"/NP", Kind::Flag},      {"/TEE", Kind::Flag},      {"/NFL", Kind::Flag},
     {"/NDL", Kind::Flag},     {"/NJH", Kind::Flag},      {"/NJS", Kind::Flag},
     {"/LOG", Kind::LogFile},  {"/LOG+", Kind::LogFile},  {"/MT", Kind::OptionalNumber},
+    {"/SL", Kind::Flag},
 };
 
 struct Split {
@@ -79,6 +80,7 @@ bool parseNumber(const std::string& text, std::int64_t& out) {
 bool parseAttributes(const std::string& letters, AttributeSet& set) {
     if (letters.empty()) return false;
     for (char c : upper(letters)) {
+        if (set.letters.find(c) == std::string::npos) set.letters += c;
         switch (c) {
             case 'R': set.readOnly = true; break;
             case 'H': set.hidden = true; break;
@@ -154,6 +156,7 @@ void applyFlag(const std::string& name, Options& o) {
     else if (name == "/XJ") o.excludeLinks = true;
     else if (name == "/XJD") o.excludeDirLinks = true;
     else if (name == "/XJF") o.excludeFileLinks = true;
+    else if (name == "/SL") o.copyLinks = true;
     else if (name == "/XO") o.excludeOlder = true;
     else if (name == "/XN") o.excludeNewer = true;
     else if (name == "/XC") o.excludeChanged = true;
@@ -197,10 +200,18 @@ bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
         }
         case Kind::CopyFlags:
             return s.hasValue && parseCopyFlags(s.value, o);
-        case Kind::DirCopyFlags:
-            if (!s.hasValue || upper(s.value) != "T") return false;
-            o.copyDirTimes = true;
+        case Kind::DirCopyFlags: {
+            // A directory is always made and gets its permission bits with
+            // /COPY:A, so D and A cannot be left out: T alone (the older
+            // form), DA or DAT, as the "Options" line shows them.
+            const std::string letters = s.hasValue ? upper(s.value) : "";
+            const bool dataAndAttributes = letters.find('D') != std::string::npos && letters.find('A') != std::string::npos;
+            if (letters.empty() || letters.find_first_not_of("DAT") != std::string::npos ||
+                (letters != "T" && !dataAndAttributes))
+                return false;
+            o.copyDirTimes = letters.find('T') != std::string::npos;
             return true;
+        }
         case Kind::LogFile:
             if (!s.hasValue || s.value.empty()) return false;
             o.logFile = s.value;
@@ -222,6 +233,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string>* list = nullptr;  // the list switch currently taking entries
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help") {  // the POSIX way of asking, beside "/?"
+            o.showUsage = true;
+            continue;
+        }
         if (isKnownSwitch(arg)) {
             Split s = splitSwitch(arg);
             const SwitchDef* def = findSwitch(s.name);
@@ -234,12 +249,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                  : s.name == "/XF" ? &o.excludeFiles
                  : s.name == "/XD" ? &o.excludeDirs
                                    : nullptr;
-            o.shownSwitches.push_back(s.hasValue ? s.name + ":" + s.value : s.name);
             continue;
         }
         if (list) {
             list->push_back(arg);
-            o.shownSwitches.push_back(arg);
         } else if (o.source.empty()) {
             o.source = arg;
         } else if (o.destination.empty()) {
@@ -254,6 +267,77 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.fileSpecs.empty()) o.fileSpecs.push_back("*.*");
     return r;
+}
+
+std::vector<std::string> effectiveSwitches(const Options& o) {
+    std::vector<std::string> out;
+    auto add = [&out](bool on, const std::string& text) {
+        if (on) out.push_back(text);
+    };
+    auto number = [&add](bool on, const char* name, std::int64_t value) {
+        add(on, std::string(name) + ":" + std::to_string(value));
+    };
+    auto letters = [](bool data, bool attributes, bool times, bool owner) {
+        return std::string(data ? "D" : "") + (attributes ? "A" : "") + (times ? "T" : "") + (owner ? "O" : "");
+    };
+    add(o.verbose, "/V");
+    add(o.reportAllExtras, "/X");
+    add(o.timestamps, "/TS");
+    add(o.fullPaths, "/FP");
+    add(o.bytes, "/BYTES");
+    add(o.listOnly, "/L");
+    add(o.noSize, "/NS");
+    add(o.noClass, "/NC");
+    add(o.noFileList, "/NFL");
+    add(o.noDirList, "/NDL");
+    add(o.tee, "/TEE");
+    add(o.noHeader, "/NJH");
+    add(o.noSummary, "/NJS");
+    add(o.subdirs, "/S");
+    add(o.emptySubdirs, "/E");
+    number(o.levels > 0, "/LEV", o.levels);
+    add(true, "/DCOPY:" + letters(true, o.copyAttributes, o.copyDirTimes, false));
+    const std::string copy = letters(o.copyData, o.copyAttributes, o.copyTimes, o.copyOwner);
+    add(!copy.empty(), "/COPY:" + copy);
+    add(o.securityFix, "/SECFIX");
+    add(o.timeFix, "/TIMFIX");
+    add(o.purge, "/PURGE");
+    add(o.purge && o.emptySubdirs, "/MIR");
+    add(o.moveFiles && !o.moveDirs, "/MOV");
+    add(o.moveDirs, "/MOVE");
+    add(o.restartable, "/Z");
+    add(o.archiveOnly, "/A");
+    add(!o.addAttrs.letters.empty(), "/A+:" + o.addAttrs.letters);
+    add(!o.removeAttrs.letters.empty(), "/A-:" + o.removeAttrs.letters);
+    add(!o.includeAttrs.letters.empty(), "/IA:" + o.includeAttrs.letters);
+    add(!o.excludeAttrs.letters.empty(), "/XA:" + o.excludeAttrs.letters);
+    add(o.createOnly, "/CREATE");
+    add(o.noCopy, "/NOCOPY");
+    add(o.copyLinks, "/SL");
+    add(o.excludeLinks, "/XJ");
+    add(o.excludeDirLinks, "/XJD");
+    add(o.excludeFileLinks, "/XJF");
+    add(o.fatGranularity, "/FFT");
+    add(o.dstCompensation, "/DST");
+    add(o.excludeOlder, "/XO");
+    add(o.excludeNewer, "/XN");
+    add(o.excludeChanged, "/XC");
+    add(o.excludeExtra, "/XX");
+    add(o.excludeLonely, "/XL");
+    add(o.includeSame, "/IS");
+    add(o.includeTweaked, "/IT");
+    number(o.maxSize > 0, "/MAX", o.maxSize);
+    number(o.minSize > 0, "/MIN", o.minSize);
+    number(o.maxAge.set, "/MAXAGE", o.maxAge.value);
+    number(o.minAge.set, "/MINAGE", o.minAge.value);
+    number(o.maxLastAccess.set, "/MAXLAD", o.maxLastAccess.value);
+    number(o.minLastAccess.set, "/MINLAD", o.minLastAccess.value);
+    number(o.monitorChanges > 0, "/MON", o.monitorChanges);
+    number(o.monitorMinutes > 0, "/MOT", o.monitorMinutes);
+    number(o.threads > 1, "/MT", o.threads);
+    number(true, "/R", o.retries);
+    number(true, "/W", o.waitSeconds);
+    return out;
 }
 
 }  // namespace engine

@@ -23,4 +23,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args);
 // True when the argument names a switch the engine knows (with or without value).
 bool isKnownSwitch(const std::string& arg);
 
+// The options in effect written as switches, defaults included, as the
+// "Options" header line shows them ("/S /E /DCOPY:DA /COPY:DAT /R:1000000 /W:30").
+// File lists stand in lines of their own and are not repeated here.
+std::vector<std::string> effectiveSwitches(const Options& o);
+
 }  // namespace engine

@@ -142,17 +142,42 @@ void keepForResume(int fd, const FileInfo& source) {
     ::futimens(fd, ts);
 }
 
+// The link's own times and owner are set without following it (its
+// permissions mean nothing on POSIX).
+CopyOutcome copyLink(const CopyRequest& request, const Options& o) {
+    const int destDir = request.destDir->get();
+    const std::string temp = temporaryNameFor(request.name);
+    std::string target;
+    if (!readLinkAt(request.sourceDir->get(), request.name.c_str(), target)) return {CopyStatus::Failed, errno};
+    if (::symlinkat(target.c_str(), destDir, temp.c_str()) != 0 &&
+        (errno != EEXIST || ::unlinkat(destDir, temp.c_str(), 0) != 0 ||
+         ::symlinkat(target.c_str(), destDir, temp.c_str()) != 0))
+        return {CopyStatus::Failed, errno};
+    const FileInfo& source = request.sourceInfo;
+    if (o.copyOwner) (void)::fchownat(destDir, temp.c_str(), source.uid, source.gid, AT_SYMLINK_NOFOLLOW);
+    int error = 0;
+    if (o.copyTimes) {
+        timespec ts[2] = {{time_t(source.atimeNs / 1000000000), long(source.atimeNs % 1000000000)},
+                          {time_t(source.mtimeNs / 1000000000), long(source.mtimeNs % 1000000000)}};
+        if (::utimensat(destDir, temp.c_str(), ts, AT_SYMLINK_NOFOLLOW) != 0) error = errno;
+    }
+    if (!error && ::renameat(destDir, temp.c_str(), destDir, request.name.c_str()) != 0) error = errno;
+    if (!error) return {};
+    ::unlinkat(destDir, temp.c_str(), 0);
+    return {CopyStatus::Failed, error};
+}
+
 }  // namespace
 
 std::string temporaryNameFor(const std::string& fileName) { return "." + fileName + kTempSuffix; }
 
-bool isTemporaryName(const std::string& fileName) {
-    std::string suffix = kTempSuffix;
-    return fileName.size() > suffix.size() + 1 && fileName[0] == '.' &&
-           fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool isTemporaryName(std::string_view fileName) {
+    const std::string_view suffix = kTempSuffix;
+    return fileName.size() > suffix.size() + 1 && fileName[0] == '.' && fileName.ends_with(suffix);
 }
 
 CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
+    if (request.isLink) return copyLink(request, o);
     CopyOutcome outcome;
     const int destDir = request.destDir->get();
     const std::string temp = temporaryNameFor(request.name);

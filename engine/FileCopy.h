@@ -5,10 +5,13 @@
 // new one is complete. A new file is written without any name (O_TMPFILE,
 // where the file system has it) and linked in when complete: nothing is left
 // behind even by a run that is killed. A restartable copy (/Z) keeps its temporary file when
-// stopped and resumes it next time if the source is still the same.
+// stopped and resumes it next time if the source is still the same. A link
+// kept as a link (/SL) is made beside the target with the same target text
+// and renamed over it, which replaces a link and never follows it.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Fd.h"
 #include "FileInfo.h"
@@ -25,6 +28,7 @@ struct CopyRequest {
     FileInfo sourceInfo;
     bool withData = true;  // false: the new file is created empty (/CREATE, /COPY without D)
     bool viaTemporaryName = false;  // the target or a leftover temporary file exists
+    bool isLink = false;  // /SL: the source is a link, copied as a link
 };
 
 enum class CopyStatus { Done, Failed, Stopped };
@@ -43,6 +47,6 @@ int applyMetadata(int dirFd, const std::string& name, const FileInfo& sourceInfo
 
 // The temporary name of a target: ".<name>.tvpart" in the same directory.
 std::string temporaryNameFor(const std::string& fileName);
-bool isTemporaryName(const std::string& fileName);
+bool isTemporaryName(std::string_view fileName);
 
 }  // namespace engine

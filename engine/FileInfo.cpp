@@ -1,6 +1,7 @@
 #include "FileInfo.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -11,7 +12,7 @@ std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 10
 
 }  // namespace
 
-FileInfo readFileInfoAt(int dirFd, const char* name) {
+FileInfo readFileInfoAt(int dirFd, const char* name, bool keepLinks) {
     FileInfo info;
     struct stat st;
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -22,9 +23,13 @@ FileInfo readFileInfoAt(int dirFd, const char* name) {
     if (S_ISLNK(st.st_mode)) {
         info.isLink = true;
         struct stat target;
-        if (::fstatat(dirFd, name, &target, 0) == 0) st = target;
-        else if (errno == ENOENT) info.brokenLink = true;
-        else info.error = errno;
+        const bool reached = ::fstatat(dirFd, name, &target, 0) == 0;
+        info.linkToDir = reached && S_ISDIR(target.st_mode);
+        if (!keepLinks) {
+            if (reached) st = target;
+            else if (errno == ENOENT) info.brokenLink = true;
+            else info.error = errno;
+        }
     }
     info.isDir = S_ISDIR(st.st_mode);
     info.size = st.st_size;
@@ -40,8 +45,25 @@ FileInfo readFileInfoAt(int dirFd, const char* name) {
 
 FileInfo readFileInfo(const std::string& path) { return readFileInfoAt(AT_FDCWD, path.c_str()); }
 
+bool isLinkItself(const FileInfo& info) { return S_ISLNK(info.mode); }
+
+bool readLinkAt(int dirFd, const char* name, std::string& target) {
+    for (std::size_t size = 256; size <= (1u << 16); size *= 4) {
+        target.resize(size);
+        ssize_t n = ::readlinkat(dirFd, name, target.data(), size);
+        if (n < 0) return false;
+        if (std::size_t(n) < size) {
+            target.resize(std::size_t(n));
+            return true;
+        }
+    }
+    errno = ENAMETOOLONG;
+    return false;
+}
+
 bool isSpecial(const FileInfo& info) {
-    return info.exists && !info.brokenLink && !info.error && !S_ISDIR(info.mode) && !S_ISREG(info.mode);
+    return info.exists && !info.brokenLink && !info.error && !S_ISDIR(info.mode) && !S_ISREG(info.mode) &&
+           !S_ISLNK(info.mode);
 }
 
 bool isReadOnly(const FileInfo& info) { return (info.mode & S_IWUSR) == 0; }

@@ -78,13 +78,14 @@ int runRobocopy(const std::vector<std::string>& args) {
     ParseResult parsed = parseCommandLine(args);
     makeEntryPathsAbsolute(parsed.options);
     const Options& o = parsed.options;
+    // Asked for, the help is an answer (0); without any argument it says what is missing (16).
     if (args.empty() || o.showUsage) {
         out.line(titleBox(t) + "\n" + usageText(language));
-        return kFatal;
+        return args.empty() ? kFatal : 0;
     }
     if (parsed.invalidIndex > 0) {
-        out.line(titleBox(t) + "\n\nERROR : Invalid Parameter #" + std::to_string(parsed.invalidIndex) + " : \"" +
-                 parsed.invalidArgument + "\"\n\n" + t.usageHint);
+        out.line(titleBox(t) + "\n\n" + t.error + " : " + t.invalidParameter + std::to_string(parsed.invalidIndex) +
+                 " : \"" + printable(parsed.invalidArgument) + "\"\n\n" + t.usageHint);
         return kFatal;
     }
     if (o.source.empty() || o.destination.empty()) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "CommandLine.h"
+#include "SystemErrors.h"
 
 namespace engine {
 namespace {
@@ -27,13 +29,46 @@ std::string labelled(const std::string& label, std::size_t width, const std::str
     return padLeft(label, width) + " : " + value;
 }
 
+// Values right-aligned in columns of the given widths; a value too wide for
+// its column still keeps one blank before it and pushes the rest on only as
+// far as it must, so figures never run into each other at any size.
+std::string columns(const std::vector<std::string>& values, const std::size_t* widths) {
+    std::string line;
+    std::size_t used = 0, end = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        end += widths[i];
+        const std::size_t length = characters(values[i]);
+        const std::size_t start = std::max(values[i].empty() ? used : used + 1, end > length ? end - length : 0);
+        line += std::string(start - used, ' ') + values[i];
+        used = start + length;
+    }
+    return line;
+}
+
 std::string joined(const std::vector<std::string>& items) {
     std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : " ") + item;
+    for (const auto& item : items) out += (out.empty() ? "" : " ") + printable(item);
     return out;
 }
 
 }  // namespace
+
+std::string printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;  // U+0080 to U+009F
+        if (c < 0x20 || c == 0x7F || c1) {
+            out += '?';
+            if (c1) ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
 
 std::string padLeft(const std::string& text, std::size_t width) {
     std::size_t n = characters(text);
@@ -89,7 +124,7 @@ std::string formatTimestamp(std::int64_t epochNs) {
 std::string dirLine(const Options& o, const std::string& cls, std::int64_t count, const std::string& path) {
     std::string line = "\t" + padRight(o.noClass ? "" : cls, 12);
     if (!o.noSize) line += padLeft(std::to_string(count), 8);
-    return line + "\t" + path;
+    return line + "\t" + printable(path);
 }
 
 std::string fileLine(const Options& o, const std::string& cls, std::int64_t size, std::int64_t mtimeNs,
@@ -98,14 +133,14 @@ std::string fileLine(const Options& o, const std::string& cls, std::int64_t size
     if (!o.noSize) line += padLeft(formatSize(size, o.bytes), 14);
     line += "\t";
     if (o.timestamps) line += formatTimestamp(mtimeNs) + " ";
-    return line + (o.fullPaths ? fullPath : name);
+    return line + printable(o.fullPaths ? fullPath : name);
 }
 
 std::string errorLines(const Texts& t, int error, const std::string& action, const std::string& path) {
     char code[64];
     std::snprintf(code, sizeof code, " %s %d (0x%08X) ", t.error, error, unsigned(error));
     std::string now = formatTimestamp(std::int64_t(std::time(nullptr)) * 1000000000);
-    return now + code + action + " " + path + "\n" + std::strerror(error) + ".";
+    return now + code + action + " " + printable(path) + "\n" + systemErrorText(error, t.language) + ".";
 }
 
 std::string headerBlock(const Options& o, const Texts& t, Language language, std::int64_t startSeconds) {
@@ -114,13 +149,14 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
         w = std::max(w, characters(label));
     std::string h = std::string(kDashes) + "-\n   " + t.title + "\n" + kDashes + "-\n\n";
     h += labelled(t.started, w, formatClock(startSeconds, language)) + "\n\n";
-    h += labelled(t.source, w, o.source + (o.source.ends_with('/') ? "" : "/")) + "\n";
-    h += labelled(t.dest, w, o.destination + (o.destination.ends_with('/') ? "" : "/")) + "\n\n";
+    h += labelled(t.source, w, printable(o.source) + (o.source.ends_with('/') ? "" : "/")) + "\n";
+    h += labelled(t.dest, w, printable(o.destination) + (o.destination.ends_with('/') ? "" : "/")) + "\n\n";
     h += labelled(t.files, w, joined(o.fileSpecs)) + "\n";
     if (!o.excludeFiles.empty()) h += labelled(t.excludedFiles, w, joined(o.excludeFiles)) + "\n";
     if (!o.excludeDirs.empty()) h += labelled(t.excludedDirs, w, joined(o.excludeDirs)) + "\n";
     std::vector<std::string> shown = o.fileSpecs;
-    shown.insert(shown.end(), o.shownSwitches.begin(), o.shownSwitches.end());
+    const std::vector<std::string> effective = effectiveSwitches(o);
+    shown.insert(shown.end(), effective.begin(), effective.end());
     h += "\n" + labelled(t.options, w, joined(shown)) + "\n\n";
     return h + kDashes;
 }
@@ -137,16 +173,15 @@ std::string summaryBlock(const Counters& c, const Texts& t, Language language, b
         s += padLeft(t.columns[i], widths[i]);
     }
     auto row = [&](const char* label, const CounterRow& r, bool sizes) {
-        std::int64_t values[6] = {r.total, r.copied, r.skipped, r.mismatch, r.failed, r.extras};
-        std::string line = padLeft(label, labelWidth) + " :";
-        for (int i = 0; i < 6; ++i) line += padLeft(sizes ? formatSize(values[i], exactBytes) : std::to_string(values[i]), widths[i]);
-        return line + "\n";
+        std::vector<std::string> values;
+        for (std::int64_t v : {r.total, r.copied, r.skipped, r.mismatch, r.failed, r.extras})
+            values.push_back(sizes ? formatSize(v, exactBytes) : std::to_string(v));
+        return padLeft(label, labelWidth) + " :" + columns(values, widths) + "\n";
     };
     s += "\n" + row(t.dirs, c.dirs, false) + row(t.fileRow, c.files, false) + row(t.bytes, c.bytes, true);
-    std::string zero = formatDuration(0);
-    s += padLeft(t.times, labelWidth) + " :" + padLeft(formatDuration(elapsedSeconds), widths[0]) +
-         padLeft(formatDuration(c.copySeconds), widths[1]) + std::string(widths[2] + widths[3], ' ') +
-         padLeft(zero, widths[4]) + padLeft(zero, widths[5]) + "\n";
+    const std::string zero = formatDuration(0);
+    s += padLeft(t.times, labelWidth) + " :" +
+         columns({formatDuration(elapsedSeconds), formatDuration(c.copySeconds), "", "", zero, zero}, widths) + "\n";
     if (c.bytes.copied > 0 && c.copySeconds > 0) {
         double perSecond = double(c.bytes.copied) / c.copySeconds;
         char buf[64];

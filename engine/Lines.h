@@ -25,6 +25,11 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
 std::string summaryBlock(const Counters& c, const Texts& t, Language language, bool exactBytes,
                          double elapsedSeconds, std::int64_t endSeconds);
 
+// A name or path as it may stand in a line: every control character (a line
+// break or tab among them, C1 controls in UTF-8 too) becomes "?", so that no
+// name can split a line or forge one.
+std::string printable(const std::string& text);
+
 // Right- and left-justifies in a field of a width counted in characters, not bytes.
 std::string padLeft(const std::string& text, std::size_t width);
 std::string padRight(const std::string& text, std::size_t width);

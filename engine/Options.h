@@ -20,6 +20,7 @@ struct AttributeSet {
     bool readOnly = false;
     bool hidden = false;
     bool others = false;  // A S N T C E O: given, but never present here
+    std::string letters;  // as given, in upper case, for the "Options" header line
     bool any() const { return readOnly || hidden || others; }
 };
 
@@ -62,6 +63,7 @@ struct Options {
     bool excludeLinks = false;    // /XJ
     bool excludeDirLinks = false; // /XJD
     bool excludeFileLinks = false;// /XJF
+    bool copyLinks = false;       // /SL: a symbolic link is copied as a link
     bool archiveOnly = false;     // /A /M: no archive attribute exists here
 
     AttributeSet includeAttrs;    // /IA:
@@ -92,7 +94,6 @@ struct Options {
     bool logAppend = false;
 
     bool showUsage = false;
-    std::vector<std::string> shownSwitches;  // for the "Options" header line
 };
 
 }  // namespace engine

@@ -52,7 +52,8 @@ bool dirExcludedByName(const Options& o, const std::string& name, const std::str
 Exclusion fileExclusion(const Options& o, const std::string& name, const std::string& fullPath,
                         const FileInfo& info, std::int64_t nowNs) {
     if (!nameSelected(o, name, fullPath)) return Exclusion::Named;
-    if (info.isLink && (o.excludeLinks || o.excludeFileLinks)) return Exclusion::Link;
+    if (info.isLink && (o.excludeLinks || (info.linkToDir ? o.excludeDirLinks : o.excludeFileLinks)))
+        return Exclusion::Link;
     // No file carries an archive attribute here, so /A and /M select none.
     if (o.archiveOnly) return Exclusion::Attrib;
     if (o.includeAttrs.any() && !hasAny(o.includeAttrs, name, info)) return Exclusion::Attrib;

@@ -17,6 +17,7 @@ Language languageFromEnvironment() {
 namespace {
 
 const Texts kEnglish = {
+    Language::English,
     "Tralvisync copy engine  ::  Robocopy-compatible file copy for POSIX",
     "Started",
     "Source",
@@ -45,6 +46,7 @@ const Texts kEnglish = {
     "New Dir",
     "*link",
     "special file",
+    "link loop",
 
     {"Total", "Copied", "Skipped", "Mismatch", "FAILED", "Extras"},
     "Dirs",
@@ -72,14 +74,17 @@ const Texts kEnglish = {
     "Stopped by request: the current file was abandoned.",
     "No Source Directory Specified.",
     "No Destination Directory Specified.",
-    "Usage :: robocopy <source> <destination> [file ...] [options]    (robocopy /? for help)",
+    "Usage :: robocopy <source> <destination> [file ...] [options]    (robocopy /? or --help for help)",
+    "Invalid Parameter #",
     "Skipped, the link leads back into a directory already being copied",
     "Skipped, this is the destination directory",
     "Kept, the source directory lies inside",
+    "Skipped, this destination directory is the source or lies inside it",
     "Source and destination are the same directory",
 };
 
 const Texts kGerman = {
+    Language::German,
     "Tralvisync-Kopiermodul  ::  Robocopy-kompatibles Kopieren für POSIX",
     "Gestartet",
     "Quelle",
@@ -108,6 +113,7 @@ const Texts kGerman = {
     "Neues Verz.",
     "*Link",
     "speziell",
+    "Linkschleife",
 
     {"Insgesamt", "Kopiert", "Übersprungen", "Keine Übereinstimmung", "FEHLER", "Extras"},
     "Verzeich.",
@@ -135,10 +141,12 @@ const Texts kGerman = {
     "Auf Anforderung abgebrochen: die aktuelle Datei wurde verworfen.",
     "Kein Quellverzeichnis angegeben.",
     "Kein Zielverzeichnis angegeben.",
-    "Aufruf :: robocopy <Quelle> <Ziel> [Datei ...] [Optionen]    (robocopy /? zeigt die Hilfe)",
+    "Aufruf :: robocopy <Quelle> <Ziel> [Datei ...] [Optionen]    (robocopy /? oder --help zeigt die Hilfe)",
+    "Ungültiger Parameter Nr. ",
     "Übersprungen, der Link führt zurück in ein Verzeichnis, das gerade kopiert wird",
     "Übersprungen, dies ist das Zielverzeichnis",
     "Behalten, das Quellverzeichnis liegt darin",
+    "Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr",
     "Quelle und Ziel sind dasselbe Verzeichnis",
 };
 

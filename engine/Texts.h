@@ -11,6 +11,7 @@ enum class Language { English, German };
 Language languageFromEnvironment();
 
 struct Texts {
+    Language language;
     const char* title;
     const char* started;
     const char* source;
@@ -41,6 +42,7 @@ struct Texts {
     const char* newDir;
     const char* link;
     const char* special;
+    const char* linkLoop;
 
     // Summary table: column titles, row titles, closing lines
     const char* columns[6];
@@ -71,9 +73,11 @@ struct Texts {
     const char* noSource;
     const char* noDestination;
     const char* usageHint;
+    const char* invalidParameter;  // followed by the argument's number
     const char* loopSkipped;
     const char* insideDestination;
     const char* sourceInsideTarget;
+    const char* destinationInSource;
     const char* sameDirectory;
 };
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "Classify.h"
@@ -31,11 +31,11 @@ std::string withoutSlash(std::string path) {
     return path;
 }
 
-// The directory and every directory above it, as the system sees them (by
-// "..", so links on the way do not count), up to the root.
-std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
+// The open directory and every directory above it, as the system sees them
+// (by "..", so links on the way do not count), up to the root.
+std::vector<std::pair<dev_t, ino_t>> physicalAncestors(int dirFd) {
     std::vector<std::pair<dev_t, ino_t>> chain;
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     for (int level = 0; fd >= 0 && level < 100000; ++level) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || (!chain.empty() && chain.back() == std::pair{st.st_dev, st.st_ino})) break;
@@ -48,13 +48,26 @@ std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
     return chain;
 }
 
+std::vector<std::pair<dev_t, ino_t>> physicalAncestors(const std::string& dir) {
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() < 0 ? std::vector<std::pair<dev_t, ino_t>>{} : physicalAncestors(fd.get());
+}
+
 // Made meanwhile by someone else: usable if it is a directory and not a link.
 bool isRealDirectory(int dirFd, const char* name) {
     struct stat st;
     return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool byName(const auto& a, const auto& b) { return a.name < b.name; }
+const char* nameOf(const auto& entry) { return entry.name; }
+
+// The index of the name in a list sorted by name, or the list's size.
+template <class List>
+std::size_t indexOf(const List& list, const char* name) {
+    auto it = std::lower_bound(list.begin(), list.end(), name,
+                               [](const auto& entry, const char* n) { return nameBefore(nameOf(entry), n); });
+    return it != list.end() && std::strcmp(nameOf(*it), name) == 0 ? std::size_t(it - list.begin()) : list.size();
+}
 
 const char* exclusionText(Exclusion e, const Texts& t) {
     switch (e) {
@@ -146,8 +159,10 @@ void TreeWalk::run() {
         return;
     }
     destRoot_ = readFileInfo(dest.path);
+    destRootId_ = {destRoot_.dev, destRoot_.ino};
     walk(source, dest, 1, nullptr);
     pool_.waitIdle();
+    c_.copySeconds = copying_.seconds();
 }
 
 // Fatal before anything is touched: a source that is not a readable directory,
@@ -166,38 +181,36 @@ bool TreeWalk::checkRoots(const FileInfo& sourceInfo, const std::string& destina
         return false;
     }
     if (destRoot_.exists && destRoot_.dev == sourceInfo.dev && destRoot_.ino == sourceInfo.ino) {
-        out_.line(std::string("\n") + t_.error + " : " + t_.sameDirectory + " : " + destination + "\n");
+        out_.line(std::string("\n") + t_.error + " : " + t_.sameDirectory + " : " + printable(destination) + "\n");
         return false;
     }
     return true;
 }
 
 // Every entry that cannot be read, and a listing cut short, is an error: its
-// copy in the destination must not be taken for an extra.
+// copy in the destination must not be taken for an extra. The names come
+// sorted, so the files and directories are listed in order as they are read.
 bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
-    int fd = ::dup(dir.fd->get());
-    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
+    DirNames& names = listing.names;
+    if (!names.read(dir.fd->get())) {
         error(errno, t_.scanningSource, dir.path);
-        if (fd >= 0) ::close(fd);
         return false;
     }
-    for (;;) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) {
-            if (errno != 0) {
-                error(errno, t_.scanningSource, dir.path);
-                listing.complete = false;
-            }
-            break;
-        }
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(dir.fd->get(), name.c_str());
-        if (info.error) {
+    std::vector<Entry>& entries = listing.files;  // the directories move out below
+    entries.resize(names.size());
+    split_.run(names.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            entries[i] = {names[i], readFileInfoAt(dir.fd->get(), names[i], o_.copyLinks)};
+    });
+    std::size_t kept = 0;
+    for (Entry& entry : entries) {
+        const char* name = entry.name;
+        const FileInfo& info = entry.info;
+        // Links that lead in a circle stay so however often the run is
+        // repeated: skipped with a line (as a file), not failed every time.
+        if (info.error && !(info.isLink && info.error == ELOOP)) {
             listing.complete = false;
-            listing.unreadable.push_back(name);
+            listing.unreadable.emplace_back(name);
             const std::string path = dir.path + name;
             if (!nameSelected(o_, name, sourceMatchPath(path)) && dirExcludedByName(o_, name, sourceMatchPath(path)))
                 continue;
@@ -207,32 +220,54 @@ bool TreeWalk::readSource(const SourceDir& dir, Listing& listing) {
             continue;
         }
         if (!info.exists || info.brokenLink) continue;  // vanished, or a link to nothing: no data to copy
-        (info.isDir ? listing.dirs : listing.files).push_back({std::move(name), info});
+        if (info.isDir) listing.dirs.push_back(entry);
+        else entries[kept++] = entry;
     }
-    ::closedir(d);
-    std::sort(listing.files.begin(), listing.files.end(), byName<Entry, Entry>);
-    std::sort(listing.dirs.begin(), listing.dirs.end(), byName<Entry, Entry>);
-    std::sort(listing.unreadable.begin(), listing.unreadable.end());
+    entries.resize(kept);
+    if (names.readError()) {
+        error(names.readError(), t_.scanningSource, dir.path);
+        listing.complete = false;
+    }
+    names.releaseIndex();  // the entries point at the names themselves
     return true;
 }
 
-TreeWalk::DestEntries TreeWalk::readDest(const DirState& dest) {
-    DestEntries entries;
-    if (!dest.existedBefore || !dest.fd) return entries;
-    int fd = ::dup(dest.fd->get());
-    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
-        if (fd >= 0) ::close(fd);
-        return entries;
-    }
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str());
-        if (info.exists) entries.emplace(std::move(name), info);
-    }
-    ::closedir(d);
-    return entries;
+// Only the names are read here, in the system's order, and each is looked up
+// in the sorted source listing; an entry itself is read (lstat) when it is
+// compared or reported, once.
+TreeWalk::DestView TreeWalk::readDest(const DirState& dest, const Listing& listing) {
+    DestView view;
+    view.holdsFile.resize(listing.files.size());
+    view.holdsDir.resize(listing.dirs.size());
+    if (!dest.existedBefore || !dest.fd) return view;
+    int readError = 0;  // as before: what cannot be read of the destination is simply not there
+    forEachName(dest.fd->get(), [&](const char* name) {
+        const bool temporary = isTemporaryName(name);
+        if (temporary) view.temporaries.emplace_back(name);
+        if (std::size_t i = indexOf(listing.files, name); i < listing.files.size()) {
+            view.holdsFile[i] = true;
+        } else if (std::size_t j = indexOf(listing.dirs, name); j < listing.dirs.size()) {
+            view.holdsDir[j] = true;
+        } else if (!std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name) &&
+                   !(temporary && indexOf(listing.files, ownerOfTemporary(name).c_str()) < listing.files.size())) {
+            view.extras.emplace_back(name);
+        }
+    }, readError);
+    std::sort(view.extras.begin(), view.extras.end());
+    std::sort(view.temporaries.begin(), view.temporaries.end());
+    return view;
+}
+
+// What the destination holds for each file of the next batch, read two at a
+// time (see RangeSplit); the batch keeps the memory small in a large directory.
+void TreeWalk::readDestBatch(const DirState& dest, const DestView& view, const std::vector<Entry>& files,
+                             std::size_t first, std::vector<FileInfo>& infos) {
+    constexpr std::size_t kBatch = 4096;
+    infos.assign(std::min(kBatch, files.size() - first), FileInfo{});
+    split_.run(infos.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (view.holdsFile[first + i]) infos[i] = readFileInfoAt(dest.fd->get(), files[first + i].name, o_.copyLinks);
+    });
 }
 
 void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending) {
@@ -243,7 +278,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
         count(&Counters::dirs, &CounterRow::failed);
         return;
     }
-    DestEntries destEntries = readDest(dest);
+    const DestView destView = readDest(dest, listing);
     std::vector<Entry>& files = listing.files;
     if (dest.existedBefore) count(&Counters::dirs, &CounterRow::skipped);
     if (!o_.noDirList)
@@ -253,21 +288,29 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     auto pending = std::make_shared<Pending>();
     pending->parent = parentPending;
     ancestors_.emplace_back(source.info.dev, source.info.ino);
-    if (!o_.excludeExtra) handleExtras(dest, destEntries, listing);
-    for (const Entry& file : files) {
+    if (!o_.excludeExtra) handleExtras(dest, destView.extras, listing);
+    const std::vector<std::string>& temporaries = destView.temporaries;
+    std::vector<FileInfo> destFiles;
+    for (std::size_t i = 0, batchStart = 0; i < files.size(); ++i) {
         if (checkStop()) break;
-        auto found = destEntries.find(file.name);
-        const bool leftover = !destEntries.empty() && destEntries.count(temporaryNameFor(file.name));
-        handleFile(source, dest, file, found == destEntries.end() ? FileInfo{} : found->second, leftover, pending);
+        if (i == batchStart + destFiles.size()) {
+            batchStart = i;
+            readDestBatch(dest, destView, files, i, destFiles);
+        }
+        const Entry& file = files[i];
+        const bool leftover = !temporaries.empty() &&
+                              std::binary_search(temporaries.begin(), temporaries.end(), temporaryNameFor(file.name));
+        handleFile(source, dest, file, destFiles[i - batchStart], leftover, pending);
     }
     files.clear();
     files.shrink_to_fit();
 
     bool descend = o_.subdirs && (o_.levels == 0 || level < o_.levels);
-    for (const Entry& dir : listing.dirs) {
+    for (std::size_t i = 0; i < listing.dirs.size(); ++i) {
         if (!descend || checkStop()) break;
-        auto found = destEntries.find(dir.name);
-        handleSubdir(source, dest, dir, found == destEntries.end() ? FileInfo{} : found->second, level, pending);
+        const Entry& dir = listing.dirs[i];
+        const FileInfo destDir = destView.holdsDir[i] ? readFileInfoAt(dest.fd->get(), dir.name, o_.copyLinks) : FileInfo{};
+        handleSubdir(source, dest, dir, destDir, level, pending);
     }
     ancestors_.pop_back();
 
@@ -297,18 +340,12 @@ std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirStat
     };
 }
 
-void TreeWalk::handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing) {
-    auto inSource = [](const std::vector<Entry>& list, const std::string& name) {
-        return std::binary_search(list.begin(), list.end(), Entry{name, {}}, byName<Entry, Entry>);
-    };
+void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>& extraNames, const Listing& listing) {
     std::vector<std::pair<std::string, FileInfo>> extras;
-    for (const auto& [name, info] : destEntries) {
-        if (inSource(listing.files, name) || inSource(listing.dirs, name)) continue;
-        if (std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name)) continue;
-        if (isTemporaryName(name) && inSource(listing.files, ownerOfTemporary(name))) continue;
-        extras.emplace_back(name, info);
+    for (const std::string& name : extraNames) {
+        FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str(), o_.copyLinks);
+        if (info.exists) extras.emplace_back(name, info);
     }
-    std::sort(extras.begin(), extras.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete && dest.fd;
     for (const auto& [name, info] : extras) {
         const std::string path = dest.path + name;
@@ -341,7 +378,7 @@ void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, con
         return;
     }
     if (holdsSource(info)) {
-        out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + withSlash(path));
+        out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + printable(withSlash(path)));
         return;
     }
     std::error_code ec;
@@ -352,8 +389,14 @@ void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, con
     }
 }
 
+bool TreeWalk::sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const {
+    std::string sourceTarget, destTarget;
+    return dest.fd && readLinkAt(source.fd->get(), name.c_str(), sourceTarget) &&
+           readLinkAt(dest.fd->get(), name.c_str(), destTarget) && sourceTarget == destTarget;
+}
+
 bool TreeWalk::holdsSource(const FileInfo& dir) const {
-    return std::find(sourceAncestors_.begin(), sourceAncestors_.end(), std::pair{dir.dev, dir.ino}) !=
+    return std::find(sourceAncestors_.begin(), sourceAncestors_.end(), std::pair<dev_t, ino_t>{dir.dev, dir.ino}) !=
            sourceAncestors_.end();
 }
 
@@ -376,8 +419,11 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     // Reading a FIFO would wait for a writer for ever, a device like /dev/zero never ends.
     if (isSpecial(file.info)) return skip(t_.special, true);
     if (exclusion != Exclusion::None) return skip(exclusionText(exclusion, t_), o_.verbose);
+    if (file.info.error) return skip(t_.linkLoop, true);
 
-    FileClass cls = classifyFile(file.info, destInfo, o_);
+    const bool link = isLinkItself(file.info);
+    const bool sameTarget = !link || !isLinkItself(destInfo) || sameLinkTarget(source, dest, file.name);
+    FileClass cls = classifyFile(file.info, destInfo, o_, sameTarget);
     if (cls == FileClass::Mismatch) {
         count(&Counters::files, &CounterRow::mismatch);
         count(&Counters::bytes, &CounterRow::mismatch, size);
@@ -387,7 +433,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     bool copy = classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile);
     if (!copy || o_.noCopy) {
         skip(skippedForm(classText(cls, o_, t_)), o_.verbose || (o_.noCopy && copy));
-        if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && (o_.securityFix || o_.timeFix))
+        if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && !link && (o_.securityFix || o_.timeFix))
             applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.securityFix && o_.copyAttributes,
                           o_.timeFix && o_.copyTimes);
         return;
@@ -403,7 +449,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         count(&Counters::bytes, &CounterRow::failed, size);
         return;
     }
-    if (!o_.copyData && destInfo.exists) {
+    if (!o_.copyData && destInfo.exists && !link) {
         // Without D the data of an existing file stays; only its mode and times follow.
         int err = applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.copyAttributes, o_.copyTimes);
         if (err) error(err, t_.copyingFile, fullPath);
@@ -411,18 +457,17 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         return;
     }
     CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly,
-                        destInfo.exists || leftoverTemporary};
+                        destInfo.exists || leftoverTemporary, link};
     bool deleteSource = o_.moveFiles && source.inTree;
     pool_.submit([this, request, deleteSource, pending] { copyWithRetries(request, deleteSource); });
 }
 
 void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
-    double seconds = 0;  // the attempts only: waiting for a retry is no copy time
     CopyOutcome outcome;
     for (int attempt = 0;; ++attempt) {
-        const auto started = std::chrono::steady_clock::now();
+        copying_.begin();  // the attempts only: waiting for a retry is no copy time
         outcome = copyFile(request, o_);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        copying_.end();
         if (outcome.status != CopyStatus::Failed) break;
         error(outcome.error, t_.copyingFile, request.sourcePath);
         if (attempt >= o_.retries) {
@@ -438,7 +483,6 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
         }
     }
     const std::int64_t size = request.sourceInfo.size;
-    std::atomic_ref(c_.copySeconds).fetch_add(seconds, std::memory_order_relaxed);
     if (outcome.status == CopyStatus::Stopped) {
         std::atomic_ref(c_.stopped).store(true);
         return;
@@ -454,8 +498,8 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
     // The source goes only when the copy is complete and the source did not
     // change while it was read.
     const char* name = request.name.c_str();
-    FileInfo now = readFileInfoAt(request.sourceDir->get(), name);
-    FileInfo copied = readFileInfoAt(request.destDir->get(), name);
+    FileInfo now = readFileInfoAt(request.sourceDir->get(), name, request.isLink);
+    FileInfo copied = readFileInfoAt(request.destDir->get(), name, request.isLink);
     bool verified = now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
                     (!request.withData || copied.size == size);
     if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0)
@@ -471,12 +515,12 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
         return;
     }
     if (isDestinationRoot(dir.info)) {
-        if (o_.verbose) out_.line("\t" + std::string(t_.insideDestination) + "\t" + path);
+        if (o_.verbose) out_.line("\t" + std::string(t_.insideDestination) + "\t" + printable(path));
         return;
     }
     for (const auto& [dev, ino] : ancestors_) {
         if (dev == dir.info.dev && ino == dir.info.ino) {
-            out_.line("\t" + std::string(t_.loopSkipped) + "\t" + path);
+            out_.line("\t" + std::string(t_.loopSkipped) + "\t" + printable(path));
             return;
         }
     }
@@ -490,7 +534,15 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
         if (!o_.noDirList) out_.line(dirLine(o_, t_.mismatch, 0, path));
         return;
     }
-    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name.c_str()), dir.info, &source,
+    // Copying into it would write into, purge or move into the very tree
+    // being read (a source inside the destination with a directory of its own name).
+    if (destInfo.exists && liesInSource(dest, dir.name, destInfo)) {
+        count(&Counters::dirs, &CounterRow::total);
+        count(&Counters::dirs, &CounterRow::mismatch);
+        out_.line("\t" + std::string(t_.destinationInSource) + "\t" + printable(withSlash(dest.path + dir.name)));
+        return;
+    }
+    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name), dir.info, &source,
                     source.inTree && !dir.info.isLink};
     if (!child.fd) {
         error(errno, t_.scanningSource, path);
@@ -506,6 +558,22 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
     target.inTree = dest.inTree && !destInfo.isLink;
     target.parent = &dest;
     walk(child, target, level + 1, pending);
+}
+
+// A real directory below one that is not part of the source enters the
+// source tree only as the source root itself; through a link it may land
+// anywhere, so there the chain of its parents decides. The destination root's
+// own subtree, where it lies inside the source, is not the source being read.
+bool TreeWalk::liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const {
+    const std::pair<dev_t, ino_t> id{info.dev, info.ino};
+    if (sourceAncestors_.empty()) return false;
+    const auto sourceRoot = sourceAncestors_.front();
+    if (!info.isLink || !dest.fd) return id == sourceRoot;
+    DirHandle dir = openDirAt(dest.fd->get(), name.c_str());
+    if (!dir) return false;
+    const auto chain = physicalAncestors(dir->get());
+    const auto source = std::find(chain.begin(), chain.end(), sourceRoot);
+    return source != chain.end() && std::find(chain.begin(), source, destRootId_) == source;
 }
 
 bool TreeWalk::isDestinationRoot(const FileInfo& info) const {

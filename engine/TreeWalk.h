@@ -8,7 +8,8 @@
 // Safety rules kept here: nothing is deleted through a link or outside the
 // tree being purged or moved; a directory that leads back into one already
 // being walked is skipped; the destination, when it lies inside the source,
-// is not walked as part of the source.
+// is not walked as part of the source; a destination directory that is the
+// source root or lies inside the source tree is never written into.
 
 #include <sys/types.h>
 
@@ -16,17 +17,19 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "BusyTime.h"
 #include "Counters.h"
+#include "DirNames.h"
 #include "CopyPool.h"
 #include "Fd.h"
 #include "FileCopy.h"
 #include "FileInfo.h"
 #include "Options.h"
 #include "Output.h"
+#include "RangeSplit.h"
 #include "Texts.h"
 
 namespace engine {
@@ -39,15 +42,25 @@ public:
 
 private:
     struct Entry {
-        std::string name;
+        const char* name;  // held by the listing's names
         FileInfo info;
     };
     // One source directory as read: its files (FIFOs, sockets and devices
-    // among them), its subdirectories, and the names that could not be read.
+    // among them), its subdirectories, and the names that could not be read,
+    // each in byte order of the names.
     struct Listing {
+        DirNames names;
         std::vector<Entry> files, dirs;
         std::vector<std::string> unreadable;
         bool complete = true;  // false: the destination's extras must stay
+    };
+    // What the destination directory holds beside a source listing, found in
+    // one pass over its names without keeping them: which of the source's
+    // files and subdirectories it holds (by index), its extras and its
+    // leftover partial copies (each in byte order).
+    struct DestView {
+        std::vector<bool> holdsFile, holdsDir;
+        std::vector<std::string> extras, temporaries;
     };
     struct SourceDir {
         std::string path;  // with a trailing "/", for lines and exclusions
@@ -78,13 +91,14 @@ private:
             if (finish) finish();
         }
     };
-    using DestEntries = std::unordered_map<std::string, FileInfo>;
 
     void walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending);
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
     bool readSource(const SourceDir& dir, Listing& listing);
-    DestEntries readDest(const DirState& dest);
-    void handleExtras(const DirState& dest, const DestEntries& destEntries, const Listing& listing);
+    DestView readDest(const DirState& dest, const Listing& listing);
+    void readDestBatch(const DirState& dest, const DestView& view, const std::vector<Entry>& files, std::size_t first,
+                       std::vector<FileInfo>& infos);
+    void handleExtras(const DirState& dest, const std::vector<std::string>& extraNames, const Listing& listing);
     void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
     void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
                     bool leftoverTemporary, const std::shared_ptr<Pending>& pending);
@@ -95,7 +109,9 @@ private:
     bool ensureDir(DirState& dir);
     std::function<void()> finishing(const SourceDir& source, const DirState& dest, int level);
     bool isDestinationRoot(const FileInfo& info) const;
+    bool liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const;
     bool holdsSource(const FileInfo& dir) const;
+    bool sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);
     void error(int code, const char* action, const std::string& path);
     void fileLine(const std::string& cls, const Entry& file, const std::string& fullPath);
@@ -110,9 +126,12 @@ private:
     std::int64_t nowNs_;
     std::vector<std::pair<dev_t, ino_t>> ancestors_;
     FileInfo destRoot_;
+    std::pair<dev_t, ino_t> destRootId_{};
     std::vector<std::pair<dev_t, ino_t>> sourceAncestors_;  // the source root and all above it
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
+    BusyTime copying_;
+    RangeSplit split_;
     CopyPool pool_;  // last: its threads end before the rest goes
 };
 

@@ -5,6 +5,7 @@ namespace {
 
 const char* const kEnglish = R"(
  Usage :: robocopy <source> <destination> [file ...] [options]
+        robocopy /? | --help
 
   source       Source directory.
   destination  Destination directory.
@@ -34,6 +35,9 @@ const char* const kEnglish = R"(
   /MIR          mirror a tree (/E plus /PURGE).
   /CREATE       create the tree with zero-length files only.
   /NOCOPY       copy nothing (useful with /PURGE).
+  /SL           copy symbolic links as links, with their target text
+                unchanged (also a link to nothing, to a directory or to a
+                device); without /SL a link is followed.
   /A+:[RASHCNETO]  add attributes to copied files. /A-:[...] remove them.
                 R = read-only: /A+:R removes every write permission, /A-:R
                 gives the owner write permission. The other letters change
@@ -65,7 +69,7 @@ const char* const kEnglish = R"(
   /MAXAGE:n /MINAGE:n  exclude files older / newer than n (n below 1900:
                 days, else a date yyyymmdd). /MAXLAD:n /MINLAD:n the same
                 for the last access date.
-  /XJ           exclude symbolic links (followed otherwise, never into a loop).
+  /XJ           exclude symbolic links (otherwise followed, or kept with /SL).
   /XJD /XJF     exclude symbolic links to directories / to files.
   /FFT          assume 2-second file times.  /DST  ignore 1-hour differences.
 
@@ -80,24 +84,32 @@ const char* const kEnglish = R"(
   /LOG:file     write the output to a file (/LOG+:file appends).
   /TEE          with /LOG, write to the console as well.
 
- Links and special files (unlike cp -a and rsync -a, which keep links):
-  A symbolic link is followed, as Windows follows a junction: a link to a
-  file is copied as a plain file with the target's data, a link to a
-  directory as a directory with the target's contents (never into a loop).
-  A link to nothing is left out. /XJ, /XJD, /XJF leave links out. Deleting
-  (/PURGE, /MIR, /MOV, /MOVE) removes a link itself, never its target.
-  Hard links are not kept: each name becomes a file of its own.
+ Links and special files:
+  Without /SL a symbolic link is followed, as Windows follows a junction: a
+  link to a file is copied as a plain file with the target's data, a link to
+  a directory as a directory with the target's contents (never into a loop).
+  A link to nothing is left out; links that lead in a circle are skipped
+  with a "link loop" line. With /SL (as cp -a and rsync -a do) every link is
+  copied as a link with its target text unchanged, compared by target text
+  and time, and purged as a link. /XJ, /XJD, /XJF leave links out either
+  way. Deleting (/PURGE, /MIR, /MOV, /MOVE) removes a link itself, never its
+  target. Hard links are not kept: each name becomes a file of its own.
   FIFOs, sockets and devices are never opened: they are skipped with a
   "special file" line. Holes of sparse files stay holes. Directories get
-  the source's permission bits once their contents are in.
+  the source's permission bits once their contents are in. A destination
+  directory that is the source or lies inside it (a source inside the
+  destination that holds a directory of its own name) is never written
+  into: it is skipped with a line and counts as a mismatch.
 
  Exit code: 1 files copied, 2 extra files or directories, 4 mismatches,
- 8 failures or a stop, 16 fatal error; bits are added.
+ 8 failures or a stop, 16 fatal error; bits are added. /? and --help end
+ with 0, a call without arguments with 16.
  Stop: SIGINT, SIGTERM or eight bytes of value 3 on standard input.
 )";
 
 const char* const kGerman = R"(
  Aufruf :: robocopy <Quelle> <Ziel> [Datei ...] [Optionen]
+         robocopy /? | --help
 
   Quelle       Quellverzeichnis.
   Ziel         Zielverzeichnis.
@@ -126,6 +138,9 @@ const char* const kGerman = R"(
   /MIR          Baum spiegeln (/E und /PURGE).
   /CREATE       nur den Baum mit leeren Dateien anlegen.
   /NOCOPY       nichts kopieren (sinnvoll mit /PURGE).
+  /SL           symbolische Links als Links kopieren, mit unverändertem Ziel-
+                text (auch einen Link ins Leere, auf ein Verzeichnis oder auf
+                ein Gerät); ohne /SL wird einem Link gefolgt.
   /A+:[RASHCNETO]  Attribute der kopierten Dateien setzen, /A-:[...] entfernen.
                 R = schreibgeschützt: /A+:R nimmt alle Schreibrechte, /A-:R
                 gibt dem Besitzer Schreibrecht. Die übrigen Buchstaben ändern
@@ -157,7 +172,7 @@ const char* const kGerman = R"(
   /MAXAGE:n /MINAGE:n  Dateien älter / neuer als n ausschließen (n unter 1900:
                 Tage, sonst ein Datum jjjjmmtt). /MAXLAD:n /MINLAD:n ebenso für
                 den letzten Zugriff.
-  /XJ           symbolische Links ausschließen (sonst gefolgt, nie im Kreis).
+  /XJ           symbolische Links ausschließen (sonst gefolgt, mit /SL behalten).
   /XJD /XJF     Links auf Verzeichnisse / auf Dateien ausschließen.
   /FFT          Dateizeiten mit 2 Sekunden Genauigkeit. /DST  1 Stunde Versatz ignorieren.
 
@@ -172,20 +187,28 @@ const char* const kGerman = R"(
   /LOG:Datei    Ausgabe in eine Datei schreiben (/LOG+:Datei hängt an).
   /TEE          mit /LOG zusätzlich auf die Konsole schreiben.
 
- Links und Sonderdateien (anders als cp -a und rsync -a, die Links behalten):
-  Einem symbolischen Link wird gefolgt, wie Windows einer Verzeichnis-
-  verbindung folgt: ein Link auf eine Datei wird als gewöhnliche Datei mit
+ Links und Sonderdateien:
+  Ohne /SL wird einem symbolischen Link gefolgt, wie Windows einer Verzeich-
+  nisverbindung folgt: ein Link auf eine Datei wird als gewöhnliche Datei mit
   den Daten des Ziels kopiert, ein Link auf ein Verzeichnis als Verzeichnis
-  mit dessen Inhalt (nie im Kreis). Ein Link ins Leere wird ausgelassen.
-  /XJ, /XJD, /XJF lassen Links aus. Beim Löschen (/PURGE, /MIR, /MOV, /MOVE)
-  wird der Link selbst entfernt, nie sein Ziel. Harte Links bleiben nicht
-  erhalten: jeder Name wird eine eigene Datei.
+  mit dessen Inhalt (nie im Kreis). Ein Link ins Leere wird ausgelassen;
+  Links, die im Kreis aufeinander zeigen, werden mit einer Zeile
+  "Linkschleife" übersprungen. Mit /SL (wie bei cp -a und rsync -a) wird
+  jeder Link als Link mit unverändertem Zieltext kopiert, nach Zieltext und
+  Zeit verglichen und als Link gelöscht. /XJ, /XJD, /XJF lassen Links in
+  beiden Fällen aus. Beim Löschen (/PURGE, /MIR, /MOV, /MOVE) wird der Link
+  selbst entfernt, nie sein Ziel. Harte Links bleiben nicht erhalten: jeder
+  Name wird eine eigene Datei.
   FIFOs, Sockets und Geräte werden nie geöffnet: sie werden mit einer Zeile
   "speziell" übersprungen. Löcher in Dateien (sparse) bleiben Löcher.
   Verzeichnisse erhalten die Rechte-Bits der Quelle, sobald ihr Inhalt da ist.
+  In ein Zielverzeichnis, das die Quelle ist oder in ihr liegt (eine Quelle
+  im Ziel mit einem Verzeichnis ihres eigenen Namens), wird nie geschrieben:
+  es wird mit einer Zeile übersprungen und zählt als Konflikt.
 
  Rückgabewert: 1 Dateien kopiert, 2 zusätzliche Dateien oder Verzeichnisse,
  4 Konflikte, 8 Fehler oder Abbruch, 16 schwerer Fehler; die Werte addieren sich.
+ /? und --help enden mit 0, ein Aufruf ohne Argumente mit 16.
  Abbruch: SIGINT, SIGTERM oder acht Bytes mit dem Wert 3 auf der Standardeingabe.
 )";
 

@@ -47,4 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"fat two seconds", kBase + 2 * kSecond, kBase, true, engine::FileClass::Same},
                       TimeCase{"fat three seconds", kBase + 3 * kSecond, kBase, true, engine::FileClass::Newer}));
 
+// Links kept as links (/SL): the same time and target text are the same; a
+// link and a file of the same time and size are not.
+struct LinkCase {
+    const char* name;
+    mode_t source, dest;
+    bool sameTarget;
+    engine::FileClass expected;
+};
+
+class Links : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(Links, CompareByKindAndTargetText) {
+    const LinkCase& c = GetParam();
+    engine::FileInfo source, dest;
+    source.exists = dest.exists = true;
+    source.size = dest.size = 7;
+    source.mtimeNs = dest.mtimeNs = kBase;
+    source.mode = c.source;
+    dest.mode = c.dest;
+    source.isLink = S_ISLNK(c.source);
+    dest.isLink = S_ISLNK(c.dest);
+    EXPECT_EQ(engine::classifyFile(source, dest, engine::Options{}, c.sameTarget), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineClassify, Links,
+    ::testing::Values(LinkCase{"same link", 0120777, 0120777, true, engine::FileClass::Same},
+                      LinkCase{"other target text", 0120777, 0120777, false, engine::FileClass::Changed},
+                      LinkCase{"link over a file", 0120777, 0100644, true, engine::FileClass::Changed},
+                      LinkCase{"file over a link", 0100644, 0120777, true, engine::FileClass::Changed}));
+
 }  // namespace

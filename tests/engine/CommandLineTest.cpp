@@ -50,12 +50,13 @@ TEST(EngineCommandLine, EveryEmittableSwitchIsAccepted) {
                                "/A-:RASHCNET", "/IA:RASHCNETO", "/XA:RASHCNETO", "/XJ", "/XO", "/XN", "/XC", "/XX",
                                "/XL", "/MAX:1000", "/MIN:1", "/MAXAGE:20110315", "/MINAGE:3", "/MAXLAD:5",
                                "/MINLAD:20000101", "/MON:2", "/MOT:10", "/NP", "/TEE", "/MIR", "/NFL", "/NDL",
-                               "/NJH", "/NJS", "/LOG:x.log", "/LOG+:y.log", "/MT", "/MT:8", "/?",
+                               "/NJH", "/NJS", "/LOG:x.log", "/LOG+:y.log", "/MT", "/MT:8", "/SL", "/?",
                                "/IF", "a", "/XF", "b", "/XD", "c"});
     EXPECT_EQ(r.invalidIndex, 0) << r.invalidArgument;
     EXPECT_EQ(r.options.logFile, "y.log");
     EXPECT_TRUE(r.options.logAppend);
     EXPECT_TRUE(r.options.includeAttrs.readOnly && r.options.includeAttrs.hidden && r.options.includeAttrs.others);
+    EXPECT_TRUE(r.options.copyLinks);
 }
 
 struct InvalidCase {
@@ -79,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(EngineCommandLine, Invalid,
                                            InvalidCase{{"s", "d", "/COPY:DQ"}, 3, "/COPY:DQ"},
                                            InvalidCase{{"s", "d", "/IA:Z"}, 3, "/IA:Z"},
                                            InvalidCase{{"s", "d", "/DCOPY:D"}, 3, "/DCOPY:D"},
+                                           InvalidCase{{"s", "d", "/DCOPY:AT"}, 3, "/DCOPY:AT"},
+                                           InvalidCase{{"s", "d", "/DCOPY:DAX"}, 3, "/DCOPY:DAX"},
                                            InvalidCase{{"s", "d", "/S:1"}, 3, "/S:1"},
                                            InvalidCase{{"s", "d", "*.txt", "/abs/path"}, 4, "/abs/path"}));
 

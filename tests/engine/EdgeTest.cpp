@@ -57,12 +57,12 @@ TEST(EngineEdges, SameDirectoryOnBothSidesIsFatalBeforeAnythingIsTouched) {
 TEST(EngineEdges, UnreadableEntryIsAFailureAndItsCopyIsNeverPurged) {
     TempDir dir;
     makeTree(dir / "src", {{"a.txt", "a"}});
-    makeTree(dir / "dst", {{"a.txt", "a"}, {"loop", "the only copy"}, {"gone.txt", "extra"}});
-    fs::create_symlink("loop", dir / "src/loop");  // too many levels of links
+    makeTree(dir / "dst", {{"a.txt", "a"}, {"long", "the only copy"}, {"gone.txt", "extra"}});
+    fs::create_symlink(std::string(300, 'n'), dir / "src/long");  // a name too long to be looked up, even by root
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
     EXPECT_EQ(r.exitCode & 8, 8) << r.output;
-    EXPECT_TRUE(has(r, "ERROR 40 (0x00000028)")) << r.output;
-    EXPECT_EQ(readText(dir / "dst/loop"), "the only copy");
+    EXPECT_TRUE(has(r, "ERROR 36 (0x00000024)")) << r.output;
+    EXPECT_EQ(readText(dir / "dst/long"), "the only copy");
     EXPECT_TRUE(fs::exists(dir / "dst/gone.txt")) << "a directory read incompletely is not purged";
     EXPECT_EQ(summaryRow(r.output, "Files")[4], 1) << r.output;
 }

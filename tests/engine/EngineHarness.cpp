@@ -58,21 +58,31 @@ void makeTree(const std::string& root, const std::vector<Item>& items) {
     }
 }
 
+namespace {
+
+// Links are read as links, never followed (links in a circle among them).
+void readInto(Tree& tree, const fs::path& dir, const std::string& prefix) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string rel = prefix + entry.path().filename().string();
+        const auto type = entry.symlink_status().type();
+        if (type == fs::file_type::symlink) {
+            tree[rel] = "->" + fs::read_symlink(entry.path()).string();
+        } else if (type == fs::file_type::directory) {
+            tree[rel + "/"] = "";
+            readInto(tree, entry.path(), rel + "/");
+        } else {
+            tree[rel] = readText(entry.path().string());
+        }
+    }
+}
+
+}  // namespace
+
 Tree readTree(const std::string& root) {
     Tree tree;
     std::error_code ec;
     if (!fs::exists(root, ec)) return tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        std::string rel = fs::relative(it->path(), root).string();
-        if (it->is_symlink()) {
-            tree[rel] = "->" + fs::read_symlink(it->path()).string();
-            it.disable_recursion_pending();
-        } else if (it->is_directory()) {
-            tree[rel + "/"] = "";
-        } else {
-            tree[rel] = readText(it->path().string());
-        }
-    }
+    readInto(tree, root, "");
     return tree;
 }
 
@@ -185,7 +195,7 @@ bool canRunUnprivileged() {
     if (::geteuid() != 0 || ::access(kAsNobody[0].c_str(), X_OK) != 0) return false;
     EngineProcess probe({"/?"}, {}, kAsNobody);  // the engine must be reachable for that user
     probe.closeInput();
-    return probe.finish(10000).exitCode == 16;
+    return probe.finish(10000).exitCode == 0;
 }
 
 RunResult runEngineUnprivileged(const std::vector<std::string>& args) {

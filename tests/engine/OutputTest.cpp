@@ -1,9 +1,15 @@
 // The output: summary table counts against what happened, German wording with
 // a German locale, the shaping switches, the log file and the usage text.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "EngineHarness.h"
@@ -137,7 +143,8 @@ TEST(EngineOutput, ClassesExtrasOptionsAndCopyTime) {
     makeTree(dir / "dst", {{"x.txt", "extra"}, {".blocked.tvpart/", ""}});
     // The options line ends with the last switch, without a trailing blank.
     RunResult plain = runEngine({dir / "src", dir / "plain"});
-    EXPECT_NE(plain.output.find("Options : *.*\n"), std::string::npos) << plain.output;
+    EXPECT_NE(plain.output.find("Options : *.* /DCOPY:DA /COPY:DAT /R:1000000 /W:30\n"), std::string::npos)
+        << plain.output;
 
     RunResult r = runEngine({dir / "src", dir / "dst", "/R:1", "/W:2"});
     EXPECT_NE(r.output.find("*EXTRA File  \t             5\t" + (dir / "dst/x.txt") + "\n"), std::string::npos)
@@ -150,6 +157,110 @@ TEST(EngineOutput, ClassesExtrasOptionsAndCopyTime) {
         if (line.find("Times :") == std::string::npos) continue;
         seen = true;
         EXPECT_NE(line.find(":   0:00:02   0:00:00"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(seen) << r.output;
+}
+
+// The header shows the options in effect, defaults included, not only those given.
+TEST(EngineOutput, OptionsLineShowsTheEffectiveOptions) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    struct Case {
+        std::vector<std::string> switches;
+        std::string expected;
+    } cases[] = {
+        {{"/R:0", "/W:0"}, "*.* /DCOPY:DA /COPY:DAT /R:0 /W:0"},
+        {{"/MIR", "/NP"}, "*.* /S /E /DCOPY:DA /COPY:DAT /PURGE /MIR /R:1000000 /W:30"},
+        {{"*.txt", "/E", "/COPY:DT", "/DCOPY:T", "/MT:4", "/SL", "/XJD", "/TEE", "/R:2", "/W:1"},
+         "*.txt /TEE /S /E /DCOPY:DT /COPY:DT /SL /XJD /MT:4 /R:2 /W:1"},
+        {{"/MOVE", "/A+:rh", "/XO", "/MAX:100", "/BYTES", "/dcopy:dat", "/XF", "*.tmp"},
+         "*.* /BYTES /DCOPY:DAT /COPY:DAT /MOVE /A+:RH /XO /MAX:100 /R:1000000 /W:30"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        makeTree(dir / "src", {{"a.txt", "a"}});
+        std::vector<std::string> args = {dir / "src", dir / ("dst" + std::to_string(n++))};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        RunResult r = runEngine(args);
+        EXPECT_NE(r.output.find("Options : " + c.expected + "\n"), std::string::npos) << c.expected << "\n" << r.output;
+    }
+}
+
+// Ten digits and more (a sparse file of 20 GiB) keep the columns apart, and
+// the table's header stays as the front end looks for it.
+TEST(EngineOutput, ByteFiguresOfAnySizeKeepTheColumnsApart) {
+    TempDir dir;
+    makeTree(dir / "src", {});
+    const off_t size = 20ll << 30;
+    int fd = ::open((dir / "src/disk.img").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "src/disk.img").c_str(), &st), 0);
+    if (st.st_blocks * 512 >= size) GTEST_SKIP() << "this file system keeps no holes";
+    RunResult r = runEngine({dir / "src", dir / "dst", "/BYTES", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(hasTrimmedLine(r.output, kEnglishHeader)) << r.output;
+    EXPECT_EQ(summaryRow(r.output, "Bytes"), (std::vector<long long>{size, size, 0, 0, 0, 0})) << r.output;
+    // Later columns keep their places where the figures leave room.
+    EXPECT_NE(r.output.find("   Bytes : 21474836480 21474836480     0         0         0         0\n"),
+              std::string::npos)
+        << r.output;
+}
+
+// A name holding a line break or another control character is printed with
+// "?" in its place: it can neither split a line nor forge one.
+TEST(EngineOutput, ControlCharactersInNamesNeverSplitOrForgeALine) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"n\n\t    New File  \t             1\tFORGED", "n??    New File  ?             1?FORGED"},
+        {"r\rFORGED", "r?FORGED"},
+        {"e\x1b" "FORGED", "e?FORGED"},
+        {"c1\xc2\x85" "FORGED", "c1?FORGED"},
+    };
+    makeTree(dir / "src", {});
+    makeTree(dir / "dst", {{"x\nFORGED-extra", "x"}});
+    for (const auto& [raw, shown] : names) {
+        makeTree(dir / "src", {{raw, "1"}});
+        makeTree(dir / "src", {{"dir\n" + raw + "/", ""}});
+    }
+    RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/X", "/LOG:" + (dir / "run.log"), "/TEE", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    for (const std::string& output : {r.output, readText(dir / "run.log")}) {
+        for (const auto& [raw, shown] : names) {
+            EXPECT_NE(output.find("\t" + shown + "\n"), std::string::npos) << shown << "\n" << output;
+            EXPECT_NE(output.find("dir?" + shown + "/\n"), std::string::npos) << shown << "\n" << output;
+        }
+        EXPECT_NE(output.find("x?FORGED-extra\n"), std::string::npos) << output;
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("FORGED") != std::string::npos)
+                EXPECT_NE(line.find("?FORGED"), std::string::npos) << "a line split by a name: " << line;
+            EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;
+        }
+    }
+}
+
+// With copy threads the copies overlap: the "Copied" time counts each moment once.
+TEST(EngineOutput, CopiedTimeNeverExceedsTheTotalWithThreads) {
+    TempDir dir;
+    std::vector<Item> items;
+    for (int i = 0; i < 16; ++i) items.push_back({"f" + std::to_string(i), std::string(4 << 20, char('a' + i))});
+    makeTree(dir / "src", items);
+    RunResult r = runEngine({dir / "src", dir / "dst", "/MT:8", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    std::istringstream lines(r.output);
+    std::string line;
+    int hours[2], minutes[2], seconds[2];
+    bool seen = false;
+    while (std::getline(lines, line)) {
+        if (std::sscanf(line.c_str(), " Times : %d:%d:%d %d:%d:%d", &hours[0], &minutes[0], &seconds[0], &hours[1],
+                        &minutes[1], &seconds[1]) != 6)
+            continue;
+        seen = true;
+        EXPECT_LE(hours[1] * 3600 + minutes[1] * 60 + seconds[1], hours[0] * 3600 + minutes[0] * 60 + seconds[0]) << line;
     }
     EXPECT_TRUE(seen) << r.output;
 }
@@ -178,7 +289,7 @@ TEST(EngineOutput, InvalidParameterUsageAndMissingDestination) {
     EXPECT_NE(bad.output.find("ERROR : Invalid Parameter #4 : \"/BOGUS\""), std::string::npos) << bad.output;
 
     RunResult usage = runEngine({"/?"});
-    EXPECT_EQ(usage.exitCode, 16);
+    EXPECT_EQ(usage.exitCode, 0);
     EXPECT_NE(usage.output.find("select no file"), std::string::npos) << usage.output;
     EXPECT_NE(usage.output.find("/FAT, /256, /TBD"), std::string::npos);
     EXPECT_NE(usage.output.find("Hard links are not kept"), std::string::npos);
@@ -190,6 +301,40 @@ TEST(EngineOutput, InvalidParameterUsageAndMissingDestination) {
     RunResult missing = runEngine({"/tmp/only-source"});
     EXPECT_EQ(missing.exitCode, 16);
     EXPECT_NE(missing.output.find("No Destination Directory Specified."), std::string::npos);
+}
+
+// Help asked for is an answer (0); with a German locale every line is German,
+// the system's error texts included.
+TEST(EngineOutput, HelpEndsWithZeroAndGermanOutputHasNoEnglishLine) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}});
+    const std::map<std::string, std::string> german = {{"LANG", "de_DE.UTF-8"}};
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int exitCode;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {{"--help"}, {}, 0, {"Usage :: robocopy", "/SL", "Links and special files"}, {"No Destination"}},
+        {{"/?"}, german, 0, {"Aufruf :: robocopy", "/SL", "Links und Sonderdateien"}, {"Usage"}},
+        {{"--help"}, german, 0, {"Aufruf :: robocopy"}, {"Kein Zielverzeichnis"}},
+        {{}, {}, 16, {"Usage :: robocopy"}, {}},
+        {{dir / "src", dir / "dst", "/S", "/BOGUS"}, german, 16,
+         {"FEHLER : Ungültiger Parameter Nr. 4 : \"/BOGUS\"", "Aufruf :: robocopy"}, {"Invalid", "Usage"}},
+        {{dir / "absent", dir / "dst"}, german, 16,
+         {"FEHLER 2 (0x00000002) Zugriff auf das Quellverzeichnis", "Datei oder Verzeichnis nicht gefunden."},
+         {"ERROR", "No such file"}},
+        {{dir / "src", dir / "src/a.txt"}, german, 16, {"FEHLER 20 (0x00000014)", "Kein Verzeichnis."}, {"Not a directory"}},
+        {{dir / "src", dir / "dst", "/LOG:" + (dir / "missing/run.log")}, german, 16,
+         {"Öffnen der Protokolldatei", "Datei oder Verzeichnis nicht gefunden."}, {"No such file"}},
+    };
+    for (const auto& c : cases) {
+        RunResult r = runEngine(c.args, c.env);
+        const std::string what = (c.args.empty() ? "(none)" : c.args.back()) + "\n" + r.output;
+        EXPECT_EQ(r.exitCode, c.exitCode) << what;
+        for (const auto& text : c.present) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << what;
+        for (const auto& text : c.absent) EXPECT_EQ(r.output.find(text), std::string::npos) << text << "\n" << what;
+    }
 }
 
 TEST(EngineOutput, MissingSourceIsFatal) {

@@ -90,6 +90,80 @@ TEST(EngineSafety, MirrorIntoAParentKeepsTheSource) {
     EXPECT_FALSE(fs::exists(dir / "top/old.txt"));
 }
 
+// The source lies inside the destination and holds a directory of its own
+// name (at the top, or two levels down): the walk meets the source root as a
+// destination directory and must neither write, purge nor move into it.
+struct SourceInsideCase {
+    const char* name;
+    std::string sourceRoot;  // relative to the destination "D"
+    std::vector<Item> tree;  // the whole of "D" before the run
+    std::vector<std::string> switches;
+    Tree expected;           // the whole of "D" after
+};
+
+std::ostream& operator<<(std::ostream& os, const SourceInsideCase& c) { return os << c.name; }
+
+const std::vector<Item> kTop = {{"proj/a.txt", "a"}, {"proj/proj/c.txt", "c"}};
+const Tree kTopKept = {{"proj/", ""}, {"proj/a.txt", "a"}, {"proj/proj/", ""}, {"proj/proj/c.txt", "c"}};
+const std::vector<Item> kDeep = {{"x/y/a.txt", "a"}, {"x/y/x/b.txt", "b"}, {"x/y/x/y/c.txt", "c"}};
+const Tree kDeepKept = {{"x/", ""}, {"x/y/", ""}, {"x/y/a.txt", "a"}, {"x/y/x/", ""}, {"x/y/x/b.txt", "b"},
+                        {"x/y/x/y/", ""}, {"x/y/x/y/c.txt", "c"}};
+
+Tree with(Tree tree, const Tree& more) {
+    tree.insert(more.begin(), more.end());
+    return tree;
+}
+
+const SourceInsideCase kSourceInside[] = {
+    {"TopMirror", "proj", kTop, {"/MIR"}, with(kTopKept, {{"a.txt", "a"}})},
+    {"TopE", "proj", kTop, {"/E"}, with(kTopKept, {{"a.txt", "a"}})},
+    {"TopMove", "proj", kTop, {"/MOVE", "/E"},
+     {{"a.txt", "a"}, {"proj/", ""}, {"proj/proj/", ""}, {"proj/proj/c.txt", "c"}}},
+    {"DeepMirror", "x/y", kDeep, {"/MIR"}, with(kDeepKept, {{"a.txt", "a"}, {"x/b.txt", "b"}})},
+    {"DeepE", "x/y", kDeep, {"/E"}, with(kDeepKept, {{"a.txt", "a"}, {"x/b.txt", "b"}})},
+    {"DeepMove", "x/y", kDeep, {"/MOVE", "/E"},
+     {{"a.txt", "a"}, {"x/", ""}, {"x/b.txt", "b"}, {"x/y/", ""}, {"x/y/x/", ""}, {"x/y/x/y/", ""},
+      {"x/y/x/y/c.txt", "c"}}},
+};
+
+class SourceInsideTheDestination : public ::testing::TestWithParam<SourceInsideCase> {};
+
+TEST_P(SourceInsideTheDestination, SourceRootIsNeverWrittenPurgedOrMovedInto) {
+    const SourceInsideCase& c = GetParam();
+    TempDir dir;
+    makeTree(dir / "D", c.tree);
+    std::vector<std::string> args = {dir / ("D/" + c.sourceRoot), dir / "D", "/R:0", "/W:0"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    RunResult r = runEngine(args);
+    EXPECT_EQ(r.exitCode, 1 | 4) << r.output;
+    EXPECT_EQ(readTree(dir / "D"), c.expected) << r.output;
+    const std::string line = "\tSkipped, this destination directory is the source or lies inside it\t" +
+                             (dir / ("D/" + c.sourceRoot)) + "/\n";
+    ASSERT_NE(r.output.find(line), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(line), r.output.rfind(line)) << "reported once\n" << r.output;
+    EXPECT_EQ(summaryRow(r.output, "Dirs")[3], 1) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SourceInsideTheDestination, ::testing::ValuesIn(kSourceInside),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineSafety, DestinationLinkIntoTheSourceIsNotWrittenThrough) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "a"}, {"sub/b.txt", "b"}});
+    makeTree(dir / "dst", {});
+    fs::create_directory_symlink(dir / "src/sub", dir / "dst/sub");
+    fs::create_directory_symlink(dir / "src", dir / "dst/back");
+    makeTree(dir / "src", {{"back/", ""}});  // the source's "back" maps onto the link to the source root
+    const Tree before = readTree(dir / "src");
+    RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/IS", "/R:0", "/W:0"}, {{"LANG", "de_DE.UTF-8"}});
+    EXPECT_EQ(readTree(dir / "src"), before) << r.output;
+    EXPECT_EQ(r.exitCode, 1 | 4) << r.output;
+    EXPECT_NE(r.output.find("Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr\t" +
+                            (dir / "dst/back/")),
+              std::string::npos)
+        << r.output;
+}
+
 TEST(EngineSafety, CopyCarriesModeAndTimesAndLeavesNoTemporaryFile) {
     TempDir dir;
     makeTree(dir / "src", {{"run.sh", "#!/bin/sh\n", 5000}});

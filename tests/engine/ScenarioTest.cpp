@@ -79,6 +79,22 @@ const Scenario kScenarios[] = {
      {{"a.txt", "a"}, {"s/", ""}, {"s/b.txt", "b"}}, {}, 1, Tree{}},
     {"MoveKeepsSkippedFiles", {{"a.txt", "a"}, {"b.tmp", "b"}}, {}, {"/MOV", "/XF", "*.tmp"}, {{"a.txt", "a"}},
      {}, 1, Tree{{"b.tmp", "b"}}},
+    // /X reports every extra file, but /PURGE deletes only those the selection covers.
+    {"PurgeWithAllExtrasReportedKeepsExcludedOnes", {{"a.txt", "a"}}, {{"a.txt", "a"}, {"x.tmp", "x"}, {"y.txt", "y"}},
+     {"/PURGE", "/X", "/XF", "*.tmp"}, {{"a.txt", "a"}, {"x.tmp", "x"}}, {"*EXTRA File", "x.tmp", "y.txt"}, 2},
+    // The only copy stays where it is when its copy failed (a directory blocks the temporary name).
+    {"MoveKeepsTheSourceWhenTheCopyFailed", {{"a.txt", "new", 10}}, {{"a.txt", "old", 500}, {".a.txt.tvpart/", ""}},
+     {"/MOV"}, {{"a.txt", "old"}, {".a.txt.tvpart/", ""}}, {"Newer"}, 8},
+    // One hour apart: newer without /DST, the same with it.
+    {"OneHourApartIsNewerWithoutDST", {{"a.txt", "new", 10}}, {{"a.txt", "old", 3610}}, {}, {{"a.txt", "new"}},
+     {"Newer"}, 1},
+    {"OneHourApartIsTheSameWithDST", {{"a.txt", "new", 10}}, {{"a.txt", "old", 3610}}, {"/DST", "/V"},
+     {{"a.txt", "old"}}, {"same"}, 0},
+    // The limits themselves are inside: /MAX:n and /MIN:n keep a file of exactly n bytes.
+    {"MaxSizeKeepsAFileOfExactlyN", {{"four", "1234"}, {"five", "12345"}, {"six", "123456"}}, {}, {"/MAX:5"},
+     {{"four", "1234"}, {"five", "12345"}}, {}, 1},
+    {"MinSizeKeepsAFileOfExactlyN", {{"four", "1234"}, {"five", "12345"}, {"six", "123456"}}, {}, {"/MIN:5"},
+     {{"five", "12345"}, {"six", "123456"}}, {}, 1},
 };
 
 class Scenarios : public ::testing::TestWithParam<Scenario> {};
