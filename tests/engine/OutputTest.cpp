@@ -236,8 +236,9 @@ TEST(EngineOutput, ControlCharactersInNamesNeverSplitOrForgeALine) {
         std::istringstream lines(output);
         std::string line;
         while (std::getline(lines, line)) {
-            if (line.find("FORGED") != std::string::npos)
+            if (line.find("FORGED") != std::string::npos) {
                 EXPECT_NE(line.find("?FORGED"), std::string::npos) << "a line split by a name: " << line;
+            }
             EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;
         }
     }
