@@ -198,7 +198,7 @@ for spec in $SMALL_TREES; do
     files=${spec%%:*} dirs=${spec##*:}
     label="$files files of 4 KiB in $dirs dirs"
     make_tree "$WORK/small" "$files" "$dirs" 4
-    cat "$WORK"/small/*/* >/dev/null  # both sides start with a warm cache
+    find "$WORK/small" -type f -exec cat {} + >/dev/null  # both sides start with a warm cache
     fresh_copy small "$label" 0.8
     rerun small "$label" 0.7
     changed_rerun small "$label" 0.8
