@@ -1,11 +1,11 @@
 #include "run/Deletions.h"
 
+#include "run/TrialReport.h"
 #include "support/CommandLineSplitter.h"
 #include "support/TextCompare.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 void countInside(const QString& directory, Deletions& deletions)
@@ -57,7 +57,6 @@ Deletions CountDeletions(const Listing& listing, bool purges)
 
 QString DeletionText(const Deletions& deletions)
 {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    return QStringLiteral("Im Ziel würden %1 Dateien und %2 Verzeichnisse gelöscht.")
-        .arg(german.toString(deletions.files), german.toString(deletions.directories));
+    return QStringLiteral("Im Ziel würden %1 und %2 gelöscht.")
+        .arg(FileCountText(deletions.files), DirectoryCountText(deletions.directories));
 }

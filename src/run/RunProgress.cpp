@@ -133,9 +133,9 @@ QString RunProgress::statusText(qint64 elapsedMilliseconds) const
     if (!m_fileLinesListed)
         return NoProgressText;
     if (!m_totals)
-        return QStringLiteral("%1 Dateien, %2 kopiert").arg(german().toString(m_files), ByteSizeText(m_bytes));
-    QString text = QStringLiteral("%1 von %2 Dateien, %3")
-                       .arg(german().toString(m_files), german().toString(m_totals->files),
+        return QStringLiteral("%1, %2 kopiert").arg(FileCountText(m_files), ByteSizeText(m_bytes));
+    QString text = QStringLiteral("%1 von %2, %3")
+                       .arg(german().toString(m_files), FileCountText(m_totals->files),
                             bytesOfTotal(m_bytes, m_totals->bytes));
     // The rate so far; none before a second of copying or past the totals.
     const int done = permille();

@@ -6,7 +6,7 @@ QString ByteSizeText(qint64 bytes)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     if (bytes < 1024)
-        return german.toString(bytes) + QStringLiteral(" Bytes");
+        return german.toString(bytes) + (bytes == 1 ? QStringLiteral(" Byte") : QStringLiteral(" Bytes"));
     static const char* const units[] = {"KB", "MB", "GB", "TB"};
     double value = double(bytes) / 1024;
     int unit = 0;
@@ -15,6 +15,24 @@ QString ByteSizeText(qint64 bytes)
         ++unit;
     }
     return german.toString(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+namespace {
+QString countText(qint64 count, const char* one, const char* many)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(count) + QLatin1Char(' ')
+           + QString::fromUtf8(count == 1 ? one : many);
+}
+}
+
+QString FileCountText(qint64 count)
+{
+    return countText(count, "Datei", "Dateien");
+}
+
+QString DirectoryCountText(qint64 count)
+{
+    return countText(count, "Verzeichnis", "Verzeichnisse");
 }
 
 QString ListingTimeText(qint64 time)

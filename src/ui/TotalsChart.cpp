@@ -54,10 +54,9 @@ QList<EntryClass> TotalsChart::shownClasses() const
 QString TotalsChart::figures(EntryClass entryClass) const
 {
     const ClassTotal& total = m_totals[entryClass];
-    const QString count = QLocale(QLocale::German, QLocale::Germany).toString(total.count);
     if (isDirectoryClass(entryClass))
-        return count + QStringLiteral(" Verzeichnisse");
-    return QStringLiteral("%1 Dateien, %2").arg(count, ByteSizeText(total.bytes));
+        return DirectoryCountText(total.count);
+    return QStringLiteral("%1, %2").arg(FileCountText(total.count), ByteSizeText(total.bytes));
 }
 
 QStringList TotalsChart::rowTexts() const

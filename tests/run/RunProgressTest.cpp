@@ -41,7 +41,7 @@ TEST(RunProgressText, CountsTheCopiedFilesOfTheOutputAgainstTheTotals)
     RunProgress withoutTotals(std::nullopt, true);
     withoutTotals.addLine(fileLine("Changed", 2048));
     EXPECT_EQ(withoutTotals.permille(), -1);
-    EXPECT_EQ(withoutTotals.statusText(5000), "1 Dateien, 2,0 KB kopiert");
+    EXPECT_EQ(withoutTotals.statusText(5000), "1 Datei, 2,0 KB kopiert");
 
     RunProgress withoutFileLines(ProgressTotals{10, 10}, false);
     EXPECT_EQ(withoutFileLines.permille(), -1);

@@ -6,6 +6,7 @@
 #include "run/CopyRun.h"
 #include "run/Deletions.h"
 #include "run/Job.h"
+#include "run/TrialReport.h"
 #include "run/TrialRun.h"
 #include "support/PathHelpers.h"
 
@@ -208,4 +209,28 @@ TEST_F(Trial, StopsWhenTheStopIsRequested)
     EXPECT_FALSE(appState().Running);
     EXPECT_LE(listing.size(), 100);
 }
+
+// A count of one takes the singular, in the bars, the progress and the
+// deletion line alike.
+TEST(TrialReport, NamesCountsInTheirGermanNumber)
+{
+    const struct {
+        qint64 count;
+        const char* files;
+        const char* directories;
+    } cases[] = {{0, "0 Dateien", "0 Verzeichnisse"},
+                 {1, "1 Datei", "1 Verzeichnis"},
+                 {2, "2 Dateien", "2 Verzeichnisse"},
+                 {1234567, "1.234.567 Dateien", "1.234.567 Verzeichnisse"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileCountText(c.count), QString::fromUtf8(c.files));
+        EXPECT_EQ(DirectoryCountText(c.count), QString::fromUtf8(c.directories));
+    }
+    Deletions one;
+    one.files = 1;
+    one.directories = 1;
+    EXPECT_EQ(DeletionText(one), QStringLiteral("Im Ziel würden 1 Datei und 1 Verzeichnis gelöscht."));
+    EXPECT_EQ(ByteSizeText(1), QStringLiteral("1 Byte"));
+}
+
 }

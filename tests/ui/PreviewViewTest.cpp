@@ -76,9 +76,9 @@ TEST_F(PreviewViewTest, ShowsTotalsDeletionsAndEveryEntryWithoutChangingTheTrees
     EXPECT_FALSE(QFile::exists(temp.filePath("report.log")));
 
     EXPECT_EQ(control<TotalsChart>("previewTotals")->rowTexts(),
-              (QStringList{"Neu: 2 Dateien, 784,2 KB", "Neuer: 1 Dateien, 4,9 KB", "Älter: 1 Dateien, 2,0 KB",
-                           "Geändert: 1 Dateien, 4,0 KB", "Extra: 1 Dateien, 1,2 MB",
-                           "Neues Verz.: 1 Verzeichnisse", "Extra-Verz.: 1 Verzeichnisse"}));
+              (QStringList{"Neu: 2 Dateien, 784,2 KB", "Neuer: 1 Datei, 4,9 KB", "Älter: 1 Datei, 2,0 KB",
+                           "Geändert: 1 Datei, 4,0 KB", "Extra: 1 Datei, 1,2 MB",
+                           "Neues Verz.: 1 Verzeichnis", "Extra-Verz.: 1 Verzeichnis"}));
     auto* deletionLine = control<QLabel>("previewDeletions");
     EXPECT_TRUE(deletionLine->isVisible());
     EXPECT_TRUE(deletionLine->text().startsWith("Im Ziel würden 3 Dateien und 2 Verzeichnisse gelöscht."))
