@@ -1,34 +1,18 @@
 #include "ProgramRun.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 
 #include <unistd.h>
 
 namespace {
 const QString abortLine = QStringLiteral("********* Vorgang abgebrochen *********");
-
-// Waits up to `milliseconds` for `condition`, looking every 20 ms.
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // True while a process runs that got `argument` among its arguments.
 bool processWithArgumentRuns(const QString& argument)
@@ -107,7 +91,7 @@ protected:
     // Waits until the copy tool has started.
     bool toolStarted() const
     {
-        return waitFor([this] { return QFile::exists(toolArguments); }, 10000);
+        return WaitFor([this] { return QFile::exists(toolArguments); }, 10000);
     }
 };
 
@@ -177,7 +161,7 @@ TEST_F(StopSignal, ASecondSignalEndsTheProgramAtOnce)
     startJob(process);
     ASSERT_TRUE(toolStarted());
     ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(waitFor([this] { return ReadCrLfLines(runLog).size() == 3; }, 10000)) << "the run was not ended";
+    ASSERT_TRUE(WaitFor([this] { return ReadCrLfLines(runLog).size() == 3; }, 10000)) << "the run was not ended";
     ASSERT_FALSE(process.waitForFinished(300)) << "the job should wait for the mail server";
 
     ::kill(pid_t(process.processId()), SIGTERM);
@@ -219,7 +203,7 @@ TEST_F(StopSignal, TheInteractiveWindowEndsCleanly)
     QProcess process;
     workspace.start(process, {QStringLiteral("/P:") + projectPath},
                     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
-    ASSERT_TRUE(waitFor([&] { return catchesSignal(process.processId(), SIGTERM); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return catchesSignal(process.processId(), SIGTERM); }, 10000));
     ::kill(pid_t(process.processId()), SIGTERM);
     const ProgramResult result = Workspace::finish(process);
     ASSERT_TRUE(result.finished) << result.describe();
