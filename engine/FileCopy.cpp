@@ -28,7 +28,17 @@ mode_t processUmask() {
     return mask;
 }
 
-// Copies from the offset up to the size the source had when it was opened (no
+// Only a regular file is read with plain reads: the name may have become a
+// device since it was listed, and a device's data never ends.
+bool isRegularFile(int fd, int& error) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = EINVAL;
+    else return true;
+    return false;
+}
+
+// Copies from the offset up to the size the source had when it was listed (no
 // extra call to find its end). copy_file_range lets the kernel share blocks
 // where the file system can; where it cannot be used between these two
 // files, plain reads and writes take over.
@@ -48,6 +58,7 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
                 error = errno;
                 return CopyStatus::Failed;
             }
+            if (!isRegularFile(in, error)) return CopyStatus::Failed;
             kernelCopy = false;
             buffer.resize(1u << 20);
         }
@@ -182,19 +193,15 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     const int destDir = request.destDir->get();
     const std::string temp = temporaryNameFor(request.name);
     // O_NONBLOCK: should the name have become a FIFO since it was read, the
-    // open must not wait for a writer; what is not a regular file is refused.
-    std::int64_t size = 0;
-    bool sparse = false;
+    // open must not wait for a writer; copyData refuses what is not a regular
+    // file. The size and holes are those of the listing, which saves a call
+    // per file: a file that changes meanwhile differs in time or size from
+    // its copy and is copied again by the next run.
+    const std::int64_t size = request.sourceInfo.size;
     Fd in(request.withData ? ::openat(request.sourceDir->get(), request.name.c_str(),
                                       O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)
                            : -1);
-    if (request.withData) {
-        struct stat st;
-        if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return {CopyStatus::Failed, errno};
-        if (!S_ISREG(st.st_mode)) return {CopyStatus::Failed, EINVAL};
-        size = st.st_size;
-        sparse = std::int64_t(st.st_blocks) * 512 < size;
-    }
+    if (request.withData && in.get() < 0) return {CopyStatus::Failed, errno};
 
     std::int64_t offset = o.restartable && request.withData ? resumableSize(destDir, temp, request.sourceInfo) : -1;
     // A new file gets the permissions it will keep at once, where the umask
@@ -227,7 +234,7 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
 
     if (request.withData) {
         const std::int64_t from = std::max<std::int64_t>(offset, 0);
-        outcome.status = sparse ? copySparse(in.get(), out.get(), from, size, outcome.error)
+        outcome.status = request.sourceInfo.sparse ? copySparse(in.get(), out.get(), from, size, outcome.error)
                                 : copyData(in.get(), out.get(), from, size, outcome.error);
     }
     if (outcome.status == CopyStatus::Done) {

@@ -33,6 +33,7 @@ FileInfo readFileInfoAt(int dirFd, const char* name, bool keepLinks) {
     }
     info.isDir = S_ISDIR(st.st_mode);
     info.size = st.st_size;
+    info.sparse = S_ISREG(st.st_mode) && std::int64_t(st.st_blocks) * 512 < std::int64_t(st.st_size);
     info.mtimeNs = nanoseconds(st.st_mtim);
     info.atimeNs = nanoseconds(st.st_atim);
     info.mode = st.st_mode;

@@ -31,6 +31,7 @@ struct FileInfo {
     bool isLink : 1 = false;      // the entry itself is a symbolic link
     bool brokenLink : 1 = false;  // a link whose target does not exist
     bool linkToDir : 1 = false;   // a link whose target is a directory
+    bool sparse : 1 = false;      // a regular file with fewer blocks than its size needs
 };
 static_assert(sizeof(FileInfo) == 48);
 
