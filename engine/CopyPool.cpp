@@ -2,10 +2,7 @@
 
 namespace engine {
 
-CopyPool::CopyPool(int threads) : maxQueued_(std::size_t(threads) * 64) {
-    if (threads > 1)
-        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-}
+CopyPool::CopyPool(int threads) : threads_(threads), maxQueued_(std::size_t(threads) * 64) {}
 
 CopyPool::~CopyPool() {
     {
@@ -17,10 +14,12 @@ CopyPool::~CopyPool() {
 }
 
 void CopyPool::submit(std::function<void()> job) {
-    if (workers_.empty()) {
+    if (threads_ <= 1) {
         job();
         return;
     }
+    if (workers_.empty())  // only the walking thread submits
+        for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
     {
         std::unique_lock lock(mutex_);
         space_.wait(lock, [this] { return queue_.size() < maxQueued_; });
