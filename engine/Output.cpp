@@ -1,8 +1,24 @@
 #include "Output.h"
 
+#include <chrono>
+
 namespace engine {
+namespace {
+
+// Late enough to gather the lines of many small files, early enough that a
+// reader sees each line as it happens.
+constexpr auto kFlushDelay = std::chrono::milliseconds(50);
+
+}  // namespace
 
 Output::~Output() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    written_.notify_one();
+    if (flusher_.joinable()) flusher_.join();
+    flushPending();
     if (log_) std::fclose(log_);
 }
 
@@ -19,12 +35,31 @@ void Output::line(const std::string& text) {
     if (console_) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
     }
     if (log_) {
         std::fwrite(text.data(), 1, text.size(), log_);
         std::fputc('\n', log_);
-        std::fflush(log_);
+    }
+    if (pending_) return;
+    pending_ = true;
+    if (!flusher_.joinable()) flusher_ = std::thread([this] { keepFlushing(); });
+    written_.notify_one();
+}
+
+// Called with the lock held, or once the flusher has ended.
+void Output::flushPending() {
+    if (console_) std::fflush(stdout);
+    if (log_) std::fflush(log_);
+    pending_ = false;
+}
+
+void Output::keepFlushing() {
+    std::unique_lock lock(mutex_);
+    while (!closing_) {
+        written_.wait(lock, [this] { return pending_ || closing_; });
+        // The lines of the next 50 ms join those pending; closing ends the wait.
+        written_.wait_for(lock, kFlushDelay, [this] { return closing_; });
+        flushPending();
     }
 }
 

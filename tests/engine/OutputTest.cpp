@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,28 @@ TEST(EngineOutput, LogFileWithAndWithoutTee) {
     EXPECT_TRUE(hasTrimmedLine(tee.output, kEnglishHeader));
     std::string log = readText(dir / "one.log");
     EXPECT_NE(log.find(kEnglishHeader), log.rfind(kEnglishHeader)) << "appended, so two tables";
+}
+
+// Lines are written a buffer at a time, yet a reader still sees each one while
+// the run goes on: here the engine waits 30 s before a retry, and the line
+// saying so must be in the pipe and in the log file long before.
+TEST(EngineOutput, LinesReachPipeAndLogWhileTheRunWaits) {
+    TempDir dir;
+    makeTree(dir / "src", {{"blocked", "cannot be copied"}});
+    makeTree(dir / "dst", {});
+    std::filesystem::create_directory(dir / "dst/.blocked.tvpart");  // the copy's temporary name is taken
+    EngineProcess engine({dir / "src", dir / "dst", "/LOG:" + (dir / "run.log"), "/TEE", "/R:1", "/W:30"});
+    EXPECT_TRUE(engine.waitForOutput("Waiting 30 seconds", 10000));
+    bool inLog = false;
+    for (int i = 0; i < 100 && !inLog; ++i) {
+        inLog = readText(dir / "run.log").find("Waiting 30 seconds") != std::string::npos;
+        if (!inLog) usleep(100000);
+    }
+    EXPECT_TRUE(inLog) << readText(dir / "run.log");
+    engine.signal(SIGTERM);
+    RunResult r = engine.finish(20000);
+    EXPECT_NE(readText(dir / "run.log").find(kEnglishHeader), std::string::npos) << "the rest at the end";
+    EXPECT_NE(r.exitCode & 8, 0) << r.output;
 }
 
 // The column (in characters) at which " :" stands in each line that begins
