@@ -48,12 +48,16 @@ command -v rsync >/dev/null || { echo "rsync is needed for the re-run comparison
 
 if [[ -n ${WORK:-} ]]; then mkdir -p "$WORK"; else WORK=$(mktemp -d "${TMPDIR:-/tmp}/tralvisync-bench-XXXXXX"); trap 'rm -rf "$WORK"' EXIT; fi
 
-# Wall seconds of a command to $SECONDS_TAKEN, its peak resident memory in KiB to $PEAK.
+# Wall seconds of a command to $SECONDS_TAKEN (to the millisecond: /usr/bin/time
+# gives hundredths, too coarse for the runs that take almost nothing), its peak
+# resident memory in KiB to $PEAK.
 measure() {
-    local out=$WORK/measure.txt
+    local out=$WORK/measure.txt start
     sync  # no run pays for the write-back of the one before
-    /usr/bin/time -f '%e %M' -o "$out" "$@" >/dev/null 2>&1 || true
-    read -r SECONDS_TAKEN PEAK < <(tail -n 1 "$out")  # a non-zero exit adds a line before
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$out" "$@" >/dev/null 2>&1 || true
+    SECONDS_TAKEN=$(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.3f", e - s }')
+    PEAK=$(tail -n 1 "$out")  # a non-zero exit adds a line before
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
@@ -70,10 +74,10 @@ keep_best() {  # key: remembers the last measurement if it is the fastest so far
 # (at most the peer's peak), the peer's key and label
 compare() {
     local r; r=$(ratio "${BEST_S[$2]}" "${BEST_S[$4]}")
-    printf '%-56s %7.2f s   %-9s %7.2f s   ratio %s%s\n' "$1" "${BEST_S[$2]}" "$3" "${BEST_S[$4]}" "$r" "$(verdict "$r" "$5")"
+    printf '%-56s %8.3f s   %-9s %8.3f s   ratio %s%s\n' "$1" "${BEST_S[$2]}" "$3" "${BEST_S[$4]}" "$r" "$(verdict "$r" "$5")"
     if [[ -n ${6:-} ]]; then
         r=$(ratio "${BEST_M[$2]}" "${BEST_M[$6]}")
-        printf '%-56s %7s KiB %-9s %7s KiB ratio %s%s\n' "  peak memory" "${BEST_M[$2]}" "$7" "${BEST_M[$6]}" "$r" "$(verdict "$r" 1.0)"
+        printf '%-56s %8s KiB %-9s %8s KiB ratio %s%s\n' "  peak memory" "${BEST_M[$2]}" "$7" "${BEST_M[$6]}" "$r" "$(verdict "$r" 1.0)"
     fi
 }
 turn() {  # round, words...: prints the words rotated by the round
@@ -233,5 +237,5 @@ for ((round = 0; round < REPEAT; round++)); do
     rm -rf "$WORK/chain-copy"
     measure "$ROBOCOPY" "$WORK/chain" "$WORK/chain-copy" "${RC[@]}"; keep_best chain
 done
-printf '%-56s %7.2f s   (%s KiB)%s\n' "chain of $DEPTH directories (goal in seconds)" "${BEST_S[chain]}" \
+printf '%-56s %8.3f s   (%s KiB)%s\n' "chain of $DEPTH directories (goal in seconds)" "${BEST_S[chain]}" \
     "${BEST_M[chain]}" "$(verdict "${BEST_S[chain]}" 1.0)"
