@@ -132,7 +132,9 @@ fresh_copy() {
     compare "fresh copy /MT:$THREADS, $label" mt "1 thread" rc 1.0
 }
 
-# tree, label, goal vs rsync -a: nothing changed since the last run.
+# tree, label, goal vs rsync -a: nothing changed since the last run. /MT
+# re-runs the single thread's destination, so that the two differ only in
+# their threads, not in the state of the tree each left behind.
 rerun() {
     local tree=$1 label=$2 goal=$3 round who
     BEST_S=(); BEST_M=()
@@ -141,7 +143,7 @@ rerun() {
             case $who in
                 rs) measure rsync -a "$WORK/$tree/" "$WORK/rs-$tree/" ;;
                 rc) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" "${RC[@]}" ;;
-                mt) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/mt-$tree" "${MT[@]}" ;;
+                mt) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" "${MT[@]}" ;;
             esac
             keep_best "$who"
         done
