@@ -2,6 +2,7 @@
 // changed setting would reach the running job. Such controls are disabled for
 // the time of the job; the stop image stays.
 #include "WindowFixture.h"
+#include "FakeCopyProject.h"
 #include "project/ProjectModel.h"
 
 #include <QAbstractButton>
@@ -18,20 +19,8 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("quelle"))));
-        QFile script(toolScript);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("out gestartet\\n\nsleep 1500\n");
-        script.close();
-        qputenv("FAKE_COPY_SCRIPT", QFile::encodeName(toolScript));
-        qputenv("FAKE_COPY_ARGS", QFile::encodeName(toolArguments));
-        projectModel().change(SettingKind::SwitchOption, [this](ProjectSettings& s) {
-            s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
-            s.CopySource = dir.filePath(QStringLiteral("quelle"));
-            s.CopyDestination = dir.filePath(QStringLiteral("ziel"));
-            s.RobocopyLogfile = dir.filePath(QStringLiteral("report.log"));
-            s.RobocopyOverAllLogfile = dir.filePath(QStringLiteral("run.log"));
-        });
+        ASSERT_NO_FATAL_FAILURE(giveFakeToolScript(toolScript, "out gestartet\\n\nsleep 1500\n", toolArguments));
+        ASSERT_NO_FATAL_FAILURE(pointProjectAtFakeTool(dir));
     }
 
     int toolStarts() const

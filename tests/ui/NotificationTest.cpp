@@ -3,6 +3,7 @@
 // records what it is sent. The session bus is chosen at its first use, so
 // each test needs a process of its own, as ctest runs them.
 #include "WindowFixture.h"
+#include "FakeCopyProject.h"
 #include "project/ProjectModel.h"
 
 #include <QAbstractButton>
@@ -50,14 +51,7 @@ protected:
             GTEST_SKIP() << "dbus-daemon (Debian package dbus-daemon) is not installed";
         appState() = AppState{};
         setFrontEnd(&window);
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("quelle"))));
-        projectModel().change(SettingKind::SwitchOption, [this](ProjectSettings& s) {
-            s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
-            s.CopySource = dir.filePath(QStringLiteral("quelle"));
-            s.CopyDestination = dir.filePath(QStringLiteral("ziel"));
-            s.RobocopyLogfile = dir.filePath(QStringLiteral("report.log"));
-            s.RobocopyOverAllLogfile = dir.filePath(QStringLiteral("run.log"));
-        });
+        ASSERT_NO_FATAL_FAILURE(pointProjectAtFakeTool(dir));
         qunsetenv("FAKE_COPY_SCRIPT");
         // The result box is closed as soon as it shows.
         QObject::connect(&boxWatch, &QTimer::timeout, [this] {

@@ -2,6 +2,7 @@
 // that started the window) to the interactive program. The signal handlers
 // are installed as the program installs them. A second signal ends a program
 // at once, so each test needs a process of its own, as ctest runs them.
+#include "FakeCopyProject.h"
 #include "project/ProjectModel.h"
 #include "run/Job.h"
 #include "support/AppState.h"
@@ -43,20 +44,9 @@ protected:
         installed = true;
         appState() = AppState{};
         setFrontEnd(&window);
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("quelle"))));
-        QFile script(toolScript);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("out gestartet\\n\nsleep 20000\nout nie\\n\n");
-        qputenv("FAKE_COPY_SCRIPT", QFile::encodeName(toolScript));
-        qputenv("FAKE_COPY_ARGS", QFile::encodeName(toolArguments));
-        projectModel().change(SettingKind::SwitchOption, [this](ProjectSettings& s) {
-            s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
-            s.CopySource = dir.filePath(QStringLiteral("quelle"));
-            s.CopyDestination = dir.filePath(QStringLiteral("ziel"));
-            s.RobocopyLogfile = reportLog;
-            s.RobocopyOverAllLogfile = runLog;
-            s.RobocopyDeleteLog = false;
-        });
+        ASSERT_NO_FATAL_FAILURE(giveFakeToolScript(toolScript, "out gestartet\\n\nsleep 20000\nout nie\\n\n", toolArguments));
+        ASSERT_NO_FATAL_FAILURE(pointProjectAtFakeTool(dir));
+        projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) { s.RobocopyDeleteLog = false; });
         // Any box the window shows is noted and closed, so that a question
         // fails the test instead of waiting for an answer.
         QObject::connect(&boxWatch, &QTimer::timeout, [this] {
