@@ -13,7 +13,14 @@ std::string upper(std::string s) {
     return s;
 }
 
-enum class Kind { Flag, Number, OptionalNumber, List, Attributes, CopyFlags, DirCopyFlags, LogFile };
+enum class Kind {
+    Flag, Number, OptionalNumber, List, Attributes, CopyFlags, DirCopyFlags, LogFile,
+    Size,          // n with an optional K, M or G (powers of 1024)
+    OptionalSize,  // the same, or no value at all
+    Name,          // a job name
+    Hours,         // hhmm-hhmm
+    YesNo,         // y or n
+};
 
 struct SwitchDef {
     const char* name;
@@ -45,7 +52,17 @@ constexpr SwitchDef kSwitches[] = {
     {"/NP", Kind::Flag},      {"/TEE", Kind::Flag},      {"/NFL", Kind::Flag},
     {"/NDL", Kind::Flag},     {"/NJH", Kind::Flag},      {"/NJS", Kind::Flag},
     {"/LOG", Kind::LogFile},  {"/LOG+", Kind::LogFile},  {"/MT", Kind::OptionalNumber},
-    {"/SL", Kind::Flag},
+    {"/SL", Kind::Flag},       {"/J", Kind::Flag},        {"/EFSRAW", Kind::Flag},
+    {"/SEC", Kind::Flag},     {"/COPYALL", Kind::Flag},  {"/NODCOPY", Kind::Flag},
+    {"/NOOFFLOAD", Kind::Flag},                          {"/COMPRESS", Kind::Flag},
+    {"/NOCLONE", Kind::Flag}, {"/SPARSE", Kind::YesNo},  {"/SJ", Kind::Flag},
+    {"/IM", Kind::Flag},      {"/REG", Kind::Flag},      {"/PF", Kind::Flag},
+    {"/RH", Kind::Hours},     {"/IPG", Kind::Number},    {"/LFSM", Kind::OptionalSize},
+    {"/IOMAXSIZE", Kind::Size},                          {"/IORATE", Kind::Size},
+    {"/THRESHOLD", Kind::Size},                          {"/ETA", Kind::Flag},
+    {"/UNILOG", Kind::LogFile},                          {"/UNILOG+", Kind::LogFile},
+    {"/UNICODE", Kind::Flag}, {"/JOB", Kind::Name},      {"/SAVE", Kind::Name},
+    {"/QUIT", Kind::Flag},    {"/NOSD", Kind::Flag},     {"/NODD", Kind::Flag},
 };
 
 struct Split {
@@ -77,6 +94,33 @@ bool parseNumber(const std::string& text, std::int64_t& out) {
     return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
 }
 
+// "64K", "10M", "1G", "4096": a size in bytes, the letters counting in powers of 1024.
+bool parseSize(const std::string& text, std::int64_t& out) {
+    if (text.empty()) return false;
+    int shift = 0;
+    switch (upper(text.substr(text.size() - 1))[0]) {
+        case 'K': shift = 10; break;
+        case 'M': shift = 20; break;
+        case 'G': shift = 30; break;
+        default: break;
+    }
+    std::int64_t n = 0;
+    if (!parseNumber(shift ? text.substr(0, text.size() - 1) : text, n) || n > (std::int64_t(1) << 40)) return false;
+    out = n << shift;
+    return true;
+}
+
+// "hhmm-hhmm", each from 0000 to 2359: the minutes of the day where the window opens and closes.
+bool parseHours(const std::string& text, int& from, int& to) {
+    auto minutes = [](const std::string& hhmm, int& out) {
+        std::int64_t n = 0;
+        if (hhmm.size() != 4 || !parseNumber(hhmm, n) || n / 100 > 23 || n % 100 > 59) return false;
+        out = int(n / 100 * 60 + n % 100);
+        return true;
+    };
+    return text.size() == 9 && text[4] == '-' && minutes(text.substr(0, 4), from) && minutes(text.substr(5), to);
+}
+
 bool parseAttributes(const std::string& letters, AttributeSet& set) {
     if (letters.empty()) return false;
     for (char c : upper(letters)) {
@@ -95,14 +139,16 @@ bool parseAttributes(const std::string& letters, AttributeSet& set) {
 
 bool parseCopyFlags(const std::string& letters, Options& o) {
     if (letters.empty()) return false;
-    o.copyData = o.copyAttributes = o.copyTimes = o.copyOwner = false;
+    o.copyData = o.copyAttributes = o.copyTimes = o.copyOwner = o.copySecurity = o.skipStreams = false;
     for (char c : upper(letters)) {
         switch (c) {
             case 'D': o.copyData = true; break;
             case 'A': o.copyAttributes = true; break;
             case 'T': o.copyTimes = true; break;
             case 'O': o.copyOwner = true; break;
-            case 'S': case 'U': break;  // permissions travel with A; no auditing info here
+            case 'S': o.copySecurity = true; break;
+            case 'X': o.skipStreams = true; break;
+            case 'U': break;  // no auditing information exists here
             default: return false;
         }
     }
@@ -123,6 +169,7 @@ bool applyNumber(const std::string& name, std::int64_t n, Options& o) {
     else if (name == "/MON") o.monitorChanges = asInt(n);
     else if (name == "/MOT") o.monitorMinutes = asInt(n);
     else if (name == "/MT") o.threads = std::clamp(asInt(n), 1, 128);
+    else if (name == "/IPG") o.interPacketGapMs = std::min(asInt(n), 3600000);
     else return false;
     return true;
 }
@@ -168,7 +215,21 @@ void applyFlag(const std::string& name, Options& o) {
     else if (name == "/NJS") o.noSummary = true;
     else if (name == "/TEE") o.tee = true;
     else if (name == "/MT") o.threads = 8;
-    // /B /TBD /FAT /256 /NP have nothing to do on POSIX and are accepted as they are.
+    else if (name == "/SEC") o.copyData = o.copyAttributes = o.copyTimes = o.copySecurity = true;
+    else if (name == "/COPYALL") o.copyData = o.copyAttributes = o.copyTimes = o.copySecurity = o.copyOwner = true;
+    else if (name == "/NODCOPY") o.copyDirAttributes = o.copyDirTimes = o.copyDirXattrs = false;
+    else if (name == "/J") o.unbuffered = true;
+    else if (name == "/NOOFFLOAD" || name == "/NOCLONE") o.plainCopy = true;
+    else if (name == "/SJ") o.copyLinks = true;
+    else if (name == "/IM") o.includeModified = true;
+    else if (name == "/PF") o.perFileHours = true;
+    else if (name == "/LFSM") o.lowFreeSpace = true;
+    else if (name == "/ETA") o.eta = true;
+    else if (name == "/QUIT") o.quit = true;
+    else if (name == "/NOSD") o.noSourceDir = true;
+    else if (name == "/NODD") o.noDestDir = true;
+    // /B /TBD /FAT /256 /NP /REG /EFSRAW /COMPRESS /UNICODE have nothing to do
+    // on POSIX and are accepted as they are (see the help).
 }
 
 // Applies one known switch; false when its value is missing or malformed.
@@ -203,20 +264,54 @@ bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
         case Kind::DirCopyFlags: {
             // A directory is always made and gets its permission bits with
             // /COPY:A, so D and A cannot be left out: T alone (the older
-            // form), DA or DAT, as the "Options" line shows them.
+            // form), DA or DAT, as the "Options" line shows them; E (the
+            // extended attributes) and X (skip alternate streams: none here)
+            // may stand beside them or alone.
             const std::string letters = s.hasValue ? upper(s.value) : "";
-            const bool dataAndAttributes = letters.find('D') != std::string::npos && letters.find('A') != std::string::npos;
-            if (letters.empty() || letters.find_first_not_of("DAT") != std::string::npos ||
-                (letters != "T" && !dataAndAttributes))
+            std::string dat = letters;
+            std::erase_if(dat, [](char c) { return c == 'E' || c == 'X'; });
+            const bool dataAndAttributes = dat.find('D') != std::string::npos && dat.find('A') != std::string::npos;
+            if (letters.empty() || letters.find_first_not_of("DATEX") != std::string::npos ||
+                (!dat.empty() && dat != "T" && !dataAndAttributes))
                 return false;
-            o.copyDirTimes = letters.find('T') != std::string::npos;
+            o.copyDirTimes = dat.find('T') != std::string::npos;
+            o.copyDirXattrs = letters.find('E') != std::string::npos;
             return true;
         }
         case Kind::LogFile:
             if (!s.hasValue || s.value.empty()) return false;
             o.logFile = s.value;
-            o.logAppend = s.name == "/LOG+";
+            o.logAppend = s.name == "/LOG+" || s.name == "/UNILOG+";
+            o.unicodeLog = s.name.starts_with("/UNILOG");
             return true;
+        case Kind::Size:
+        case Kind::OptionalSize: {
+            if (!s.hasValue) {
+                if (def.kind == Kind::Size) return false;
+                applyFlag(s.name, o);
+                return true;
+            }
+            std::int64_t n = 0;
+            if (!parseSize(s.value, n)) return false;
+            if (s.name == "/IORATE") o.ioRate = n;
+            else if (s.name == "/IOMAXSIZE") o.ioMaxSize = n;
+            else if (s.name == "/THRESHOLD") o.ioThreshold = n;
+            else o.lowFreeSpace = true, o.freeSpaceFloor = n;
+            return true;
+        }
+        case Kind::Name:
+            // /JOB files are read before the line is parsed (see JobFile.h).
+            if (!s.hasValue || s.value.empty()) return false;
+            if (s.name == "/SAVE") o.saveJob = s.value;
+            return true;
+        case Kind::Hours:
+            return s.hasValue && parseHours(s.value, o.runHoursFrom, o.runHoursTo);
+        case Kind::YesNo: {
+            const std::string answer = upper(s.value);
+            if (!s.hasValue || (answer != "Y" && answer != "N")) return false;
+            o.keepHoles = answer == "Y";
+            return true;
+        }
     }
     return false;
 }
@@ -296,8 +391,12 @@ std::vector<std::string> effectiveSwitches(const Options& o) {
     add(o.subdirs, "/S");
     add(o.emptySubdirs, "/E");
     number(o.levels > 0, "/LEV", o.levels);
-    add(true, "/DCOPY:" + letters(true, o.copyAttributes, o.copyDirTimes, false));
-    const std::string copy = letters(o.copyData, o.copyAttributes, o.copyTimes, o.copyOwner);
+    const bool dirInfo = o.copyDirAttributes || o.copyDirTimes || o.copyDirXattrs;
+    add(dirInfo, "/DCOPY:" + letters(true, o.copyAttributes && o.copyDirAttributes, o.copyDirTimes, false) +
+                     (o.copyDirXattrs ? "E" : ""));
+    add(!dirInfo, "/NODCOPY");
+    std::string copy = letters(o.copyData, o.copyAttributes, o.copyTimes, false) + (o.skipStreams ? "X" : "") +
+                       (o.copySecurity ? "S" : "") + (o.copyOwner ? "O" : "");
     add(!copy.empty(), "/COPY:" + copy);
     add(o.securityFix, "/SECFIX");
     add(o.timeFix, "/TIMFIX");
@@ -335,6 +434,26 @@ std::vector<std::string> effectiveSwitches(const Options& o) {
     number(o.monitorChanges > 0, "/MON", o.monitorChanges);
     number(o.monitorMinutes > 0, "/MOT", o.monitorMinutes);
     number(o.threads > 1, "/MT", o.threads);
+    add(o.unbuffered, "/J");
+    add(o.plainCopy, "/NOCLONE");
+    add(!o.keepHoles, "/SPARSE:N");
+    number(o.interPacketGapMs > 0, "/IPG", o.interPacketGapMs);
+    number(o.ioRate > 0, "/IoRate", o.ioRate);
+    number(o.ioMaxSize > 0, "/IoMaxSize", o.ioMaxSize);
+    number(o.ioThreshold > 0, "/Threshold", o.ioThreshold);
+    add(o.includeModified, "/IM");
+    if (o.runHoursFrom >= 0) {
+        auto hhmm = [](int minutes) {
+            const int n = minutes / 60 * 100 + minutes % 60;
+            return std::string(1, char('0' + n / 1000)) + char('0' + n / 100 % 10) + char('0' + n / 10 % 10) +
+                   char('0' + n % 10);
+        };
+        out.push_back("/RH:" + hhmm(o.runHoursFrom) + "-" + hhmm(o.runHoursTo));
+    }
+    add(o.perFileHours, "/PF");
+    add(o.lowFreeSpace && o.freeSpaceFloor == 0, "/LFSM");
+    number(o.lowFreeSpace && o.freeSpaceFloor > 0, "/LFSM", o.freeSpaceFloor);
+    add(o.eta, "/ETA");
     number(true, "/R", o.retries);
     number(true, "/W", o.waitSeconds);
     return out;

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "Metadata.h"
 #include "StopRequest.h"
+#include "Throttle.h"
 
 namespace engine {
 namespace {
@@ -41,16 +43,19 @@ bool isRegularFile(int fd, int& error) {
 // Copies from the offset up to the size the source had when it was listed (no
 // extra call to find its end). copy_file_range lets the kernel share blocks
 // where the file system can; where it cannot be used between these two
-// files, plain reads and writes take over.
-CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int& error) {
+// files, or the pace forbids it, plain reads and writes take over.
+CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int& error, const Pace& pace,
+                    const Options& o) {
     off_t inPos = offset, outPos = offset;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
+    bool kernelCopy = pace.kernelCopy;
+    const std::size_t chunk = pace.maxChunk ? pace.maxChunk : kChunk;
+    std::vector<char> buffer(kernelCopy ? 0 : std::min<std::size_t>(chunk, 1u << 20));
     while (inPos < size) {
         if (stopRequested()) return CopyStatus::Stopped;
-        const std::size_t wanted = std::size_t(std::min<std::int64_t>(std::int64_t(kChunk), size - inPos));
+        const std::size_t wanted = std::size_t(std::min<std::int64_t>(std::int64_t(chunk), size - inPos));
         if (kernelCopy) {
             ssize_t n = ::copy_file_range(in, &inPos, out, &outPos, wanted, 0);
+            if (n > 0 && pace.throttled && !afterBlock(o, std::size_t(n))) return CopyStatus::Stopped;
             if (n > 0) continue;
             if (n == 0) return CopyStatus::Done;  // it became shorter meanwhile
             if (errno == EINTR) continue;
@@ -60,7 +65,7 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
             }
             if (!isRegularFile(in, error)) return CopyStatus::Failed;
             kernelCopy = false;
-            buffer.resize(1u << 20);
+            buffer.resize(std::min<std::size_t>(chunk, 1u << 20));
         }
         ssize_t n = ::pread(in, buffer.data(), std::min(buffer.size(), wanted), inPos);
         if (n < 0 && errno == EINTR) continue;
@@ -74,6 +79,7 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
             outPos += w;
         }
         inPos += n;
+        if (pace.throttled && !afterBlock(o, std::size_t(n))) return CopyStatus::Stopped;
     }
     return CopyStatus::Done;
 }
@@ -81,15 +87,16 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
 
 // A file with holes keeps them: only its data ranges (SEEK_DATA, SEEK_HOLE)
 // are copied, and the size is set at the end, which leaves a trailing hole.
-CopyStatus copySparse(int in, int out, std::int64_t offset, std::int64_t size, int& error) {
+CopyStatus copySparse(int in, int out, std::int64_t offset, std::int64_t size, int& error, const Pace& pace,
+                      const Options& o) {
     for (off_t pos = offset; pos < size;) {
         off_t data = ::lseek(in, pos, SEEK_DATA);
         if (data < 0 && errno == ENXIO) break;  // only a hole is left
-        if (data < 0) return copyData(in, out, pos, size, error);  // no hole support here: copy it all
+        if (data < 0) return copyData(in, out, pos, size, error, pace, o);  // no hole support here: copy it all
         off_t hole = ::lseek(in, data, SEEK_HOLE);
         if (hole < 0) hole = size;
         hole = std::min<off_t>(hole, size);
-        CopyStatus status = copyData(in, out, data, hole, error);
+        CopyStatus status = copyData(in, out, data, hole, error, pace, o);
         if (status != CopyStatus::Done) return status;
         pos = hole;
     }
@@ -234,12 +241,18 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
 
     if (request.withData) {
         const std::int64_t from = std::max<std::int64_t>(offset, 0);
-        outcome.status = request.sourceInfo.sparse ? copySparse(in.get(), out.get(), from, size, outcome.error)
-                                : copyData(in.get(), out.get(), from, size, outcome.error);
+        const Pace pace = paceFor(o, size);
+        outcome.status = request.sourceInfo.sparse && o.keepHoles
+                             ? copySparse(in.get(), out.get(), from, size, outcome.error, pace, o)
+                             : copyData(in.get(), out.get(), from, size, outcome.error, pace, o);
     }
     if (outcome.status == CopyStatus::Done) {
         const bool created = offset < 0 && (createMode & ~processUmask()) == wanted;
         outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh, created);
+        if (!outcome.error)
+            outcome.error = in.get() >= 0 ? copyExtended(in.get(), out.get(), extendedPartsOfFile(o))
+                                          : copyExtendedFrom(request.sourceDir->get(), request.name.c_str(), out.get(),
+                                                             extendedPartsOfFile(o));
         if (outcome.error) outcome.status = CopyStatus::Failed;
     }
     if (outcome.status == CopyStatus::Stopped && o.restartable) {
@@ -266,12 +279,14 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     return outcome;
 }
 
-int applyMetadata(int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o, bool attributes,
-                  bool times) {
+int applyMetadata(int sourceDirFd, int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o,
+                  bool attributes, bool times) {
     Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return errno ? errno : EIO;
-    return setMetadata(fd.get(), sourceInfo, o, attributes, times, st.st_mode & 07777, false);
+    const int error = setMetadata(fd.get(), sourceInfo, o, attributes, times, st.st_mode & 07777, false);
+    if (error || !attributes) return error;
+    return copyExtendedFrom(sourceDirFd, name.c_str(), fd.get(), extendedPartsOfFile(o));
 }
 
 }  // namespace engine

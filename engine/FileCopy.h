@@ -40,9 +40,10 @@ struct CopyOutcome {
 
 CopyOutcome copyFile(const CopyRequest& request, const Options& o);
 
-// Sets mode, owner and times of an existing file as /COPY, /A+ and /A- ask
+// Sets mode, owner and times of an existing file as /COPY, /A+ and /A- ask,
+// with the attributes also its ACLs and extended attributes as /COPY:S asks
 // (used without D and by /SECFIX and /TIMFIX). Returns 0 or an errno value.
-int applyMetadata(int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o,
+int applyMetadata(int sourceDirFd, int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o,
                   bool attributes, bool times);
 
 // The temporary name of a target: ".<name>.tvpart" in the same directory.

@@ -49,6 +49,10 @@ struct Options {
     bool copyTimes = true;
     bool copyOwner = false;
     bool copyDirTimes = false;  // /DCOPY:T
+    bool copyDirAttributes = true;  // /DCOPY:A (off with /NODCOPY)
+    bool copySecurity = false;  // /COPY:S /SEC /COPYALL: POSIX ACLs and extended attributes
+    bool skipStreams = false;   // /COPY:X: no extended attributes (ACLs still with S)
+    bool copyDirXattrs = false; // /DCOPY:E
     bool securityFix = false;   // /SECFIX
     bool timeFix = false;       // /TIMFIX
 
@@ -75,6 +79,22 @@ struct Options {
     std::int64_t minSize = 0;  // /MIN:n
     AgeLimit maxAge, minAge, maxLastAccess, minLastAccess;
 
+    // Throughput
+    bool unbuffered = false;          // /J: O_DIRECT where the file system allows it
+    bool plainCopy = false;           // /NOOFFLOAD /NOCLONE: read and write, no copy_file_range
+    bool keepHoles = true;            // /SPARSE:n writes holes out as zeros
+    int interPacketGapMs = 0;         // /IPG:n
+    std::int64_t ioRate = 0;          // /IoRate:n bytes per second, 0 = no limit
+    std::int64_t ioMaxSize = 0;       // /IoMaxSize:n the largest single read or write
+    std::int64_t ioThreshold = 0;     // /Threshold:n the size from which the two apply
+
+    // When to run
+    int runHoursFrom = -1, runHoursTo = -1;  // /RH:hhmm-hhmm in minutes of the day, -1 = always
+    bool perFileHours = false;               // /PF
+    bool lowFreeSpace = false;               // /LFSM[:n]
+    std::int64_t freeSpaceFloor = 0;         // n bytes, 0 = 10 % of the destination's file system
+
+    bool includeModified = false;  // /IM
     bool fatGranularity = false;   // /FFT
     bool dstCompensation = false;  // /DST
 
@@ -92,6 +112,13 @@ struct Options {
     bool tee = false;
     std::string logFile;
     bool logAppend = false;
+    bool unicodeLog = false;  // /UNILOG: the log file in UTF-16LE with a BOM
+    bool eta = false;         // /ETA
+
+    // Job files
+    std::string saveJob;  // /SAVE:name
+    bool quit = false;    // /QUIT
+    bool noSourceDir = false, noDestDir = false;  // /NOSD /NODD
 
     bool showUsage = false;
 };

@@ -81,6 +81,13 @@ const Texts kEnglish = {
     "Kept, the source directory lies inside",
     "Skipped, this destination directory is the source or lies inside it",
     "Source and destination are the same directory",
+    "NOTE : The destination's file system keeps no ACLs or extended attributes; they were left out.",
+    "NOTE : The destination's file system allows no unbuffered I/O (/J); the files are copied buffered.",
+    "Waiting for the run hours to begin at %s ...",
+    "The run hours are over: the run stops here.",
+    "Low free space on the destination: waiting until %s are free ...",
+    "Reading Job File",
+    "Writing Job File",
 };
 
 const Texts kGerman = {
@@ -148,6 +155,13 @@ const Texts kGerman = {
     "Behalten, das Quellverzeichnis liegt darin",
     "Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr",
     "Quelle und Ziel sind dasselbe Verzeichnis",
+    "HINWEIS : Das Dateisystem des Ziels speichert keine ACLs oder erweiterten Attribute; sie wurden ausgelassen.",
+    "HINWEIS : Das Dateisystem des Ziels erlaubt keine ungepufferte Ein-/Ausgabe (/J); die Dateien werden gepuffert kopiert.",
+    "Warten auf den Beginn der Laufzeit um %s ...",
+    "Die Laufzeit ist zu Ende: der Lauf endet hier.",
+    "Wenig freier Speicher im Ziel: warten, bis %s frei sind ...",
+    "Lesen der Auftragsdatei",
+    "Schreiben der Auftragsdatei",
 };
 
 }  // namespace

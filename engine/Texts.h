@@ -79,6 +79,13 @@ struct Texts {
     const char* sourceInsideTarget;
     const char* destinationInSource;
     const char* sameDirectory;
+    const char* extendedUnsupported;
+    const char* unbufferedUnavailable;
+    const char* waitingForHoursFormat;  // printf format with one %s: the time "hh:mm"
+    const char* hoursOver;
+    const char* lowSpaceFormat;  // printf format with one %s: the free space wanted
+    const char* readingJob;
+    const char* writingJob;
 };
 
 const Texts& texts(Language language);

@@ -14,6 +14,7 @@
 
 #include "Classify.h"
 #include "Lines.h"
+#include "Metadata.h"
 #include "Paths.h"
 #include "Selection.h"
 #include "StopRequest.h"
@@ -96,6 +97,22 @@ const char* classText(FileClass c, const Options& o, const Texts& t) {
     return "";
 }
 
+// Read before main, while no other thread may create files.
+const mode_t kUmask = [] {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}();
+
+// The permissions a directory ends with: the source's with /COPY:A and
+// /DCOPY:A; one made without them gets the usual permissions of a new
+// directory, and one that was there keeps its own.
+mode_t directoryMode(const FileInfo& source, const Options& o, bool created, mode_t current) {
+    if (o.copyAttributes && o.copyDirAttributes) return source.mode & 01777;
+    if (!created) return current & 07777;
+    return 0777 & ~kUmask;
+}
+
 // The name of the source file a leftover temporary copy belongs to.
 std::string ownerOfTemporary(const std::string& name) {
     const std::size_t suffix = temporaryNameFor("").size() - 1;  // without the leading "."
@@ -163,6 +180,7 @@ void TreeWalk::run() {
     walk(source, dest, 1, nullptr);
     pool_.waitIdle();
     c_.copySeconds = copying_.seconds();
+    if (takeExtendedUnsupported()) out_.line(t_.extendedUnsupported);
 }
 
 // Fatal before anything is touched: a source that is not a readable directory,
@@ -325,12 +343,15 @@ std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirStat
     const bool apply = dest.exists && dest.fd && !o_.listOnly && !o_.noCopy;
     const bool remove = o_.moveDirs && source.inTree && level > 1 && !o_.listOnly;
     if (!apply && !remove) return nullptr;
-    DirHandle destFd = dest.fd, parentFd = source.parent ? source.parent->fd : nullptr;
-    return [this, apply, remove, destFd, parentFd, name = source.name, path = dest.path, mode = dest.mode,
-            info = source.info] {
-        const mode_t wanted = info.mode & 01777;
-        if (apply && o_.copyAttributes && (mode & 07777) != wanted && ::fchmod(destFd->get(), wanted) != 0)
+    DirHandle destFd = dest.fd, sourceFd = source.fd, parentFd = source.parent ? source.parent->fd : nullptr;
+    return [this, apply, remove, destFd, sourceFd, parentFd, name = source.name, path = dest.path, mode = dest.mode,
+            created = dest.created, info = source.info] {
+        const mode_t wanted = directoryMode(info, o_, created, mode);
+        if (apply && (mode & 07777) != wanted && ::fchmod(destFd->get(), wanted) != 0)
             error(errno, t_.creatingDestination, path);
+        if (apply && o_.copyAttributes)
+            if (int err = copyExtended(sourceFd->get(), destFd->get(), extendedPartsOfDir(o_)))
+                error(err, t_.creatingDestination, path);
         if (apply && o_.copyDirTimes) {
             timespec ts[2] = {{time_t(info.atimeNs / 1000000000), long(info.atimeNs % 1000000000)},
                               {time_t(info.mtimeNs / 1000000000), long(info.mtimeNs % 1000000000)}};
@@ -434,7 +455,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     if (!copy || o_.noCopy) {
         skip(skippedForm(classText(cls, o_, t_)), o_.verbose || (o_.noCopy && copy));
         if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && !link && (o_.securityFix || o_.timeFix))
-            applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.securityFix && o_.copyAttributes,
+            applyMetadata(source.fd->get(), dest.fd->get(), file.name, file.info, o_, o_.securityFix && o_.copyAttributes,
                           o_.timeFix && o_.copyTimes);
         return;
     }
@@ -451,7 +472,8 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     }
     if (!o_.copyData && destInfo.exists && !link) {
         // Without D the data of an existing file stays; only its mode and times follow.
-        int err = applyMetadata(dest.fd->get(), file.name, file.info, o_, o_.copyAttributes, o_.copyTimes);
+        int err = applyMetadata(source.fd->get(), dest.fd->get(), file.name, file.info, o_, o_.copyAttributes,
+                                o_.copyTimes);
         if (err) error(err, t_.copyingFile, fullPath);
         count(&Counters::files, err ? &CounterRow::failed : &CounterRow::copied);
         return;

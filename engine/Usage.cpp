@@ -20,12 +20,29 @@ const char* const kEnglish = R"(
                 (".<name>.tvpart") and the next run continues it.
   /B, /ZB       backup mode: no such privilege on POSIX; /B copies normally,
                 /ZB works as /Z.
+  /J            unbuffered I/O (O_DIRECT) where the file system allows it;
+                where not, one line says so and the copy is buffered.
+  /EFSRAW       accepted: there is no EFS encryption here; files are copied
+                as they read.
   /COPY:flags   what to copy of a file: D data, A attributes (the permission
-                bits), T times; O owner and group (where permitted);
-                S and U are accepted and add nothing (no ACLs or auditing
-                here; permission bits travel with A). Default /COPY:DAT.
-  /DCOPY:T      copy directory times.
-  /SECFIX       apply the permission bits also to files that are skipped.
+                bits), T times, S security: the POSIX ACLs and the extended
+                attributes (user., and where permitted trusted. and
+                security.), O owner and group (where permitted), X leave the
+                extended attributes out (S then carries the ACLs only);
+                U is accepted: no auditing information exists here.
+                Default /COPY:DAT.
+  /SEC          copy with security (/COPY:DATS).
+  /COPYALL      copy everything (/COPY:DATSOU).
+  /DCOPY:flags  what to copy of a directory: D and A (it is made and gets
+                its permission bits with /COPY:A), T times, E extended
+                attributes; X is accepted (no alternate streams here). Its
+                ACLs follow /COPY:S. Default /DCOPY:DA.
+  /NODCOPY      copy no directory information: new directories get the
+                default permissions, no times, no extended attributes.
+  A destination file system without ACLs or extended attributes is named
+  in one line per run; the files are copied all the same.
+  /SECFIX       apply the permission bits (with S also the ACLs and extended
+                attributes) also to files that are skipped.
   /TIMFIX       apply the times also to files that are skipped.
   /MOV          move files: delete each from the source after a verified copy.
   /MOVE         move files and directories (the source directory itself stays).
@@ -42,12 +59,36 @@ const char* const kEnglish = R"(
                 R = read-only: /A+:R removes every write permission, /A-:R
                 gives the owner write permission. The other letters change
                 nothing on POSIX.
-  /FAT, /256, /TBD  accepted; they have no meaning on POSIX and do nothing.
+  /FAT, /256, /TBD  accepted; they have no meaning on POSIX and do nothing
+                (no 8.3 names, no path length limit, no undefined share names).
+  /NOOFFLOAD, /NOCLONE  no copy offload and no block cloning (reflink,
+                server-side copy): plain reads and writes.
+  /COMPRESS     accepted: there is no network compression here.
+  /SPARSE:y|n   y (default): holes of sparse files stay holes; n: they are
+                written out as zeros.
+  /SJ           copy links to directories as links; here the same as /SL.
   /MT[:n]       copy with n threads (default 8, 1 to 128).
   /MON:n        monitor: run again when at least n changes are seen.
   /MOT:m        monitor: look for changes every m minutes (default 1).
   /R:n          retries on a failed copy (default 1000000).
   /W:n          seconds to wait between retries (default 30).
+  /REG          accepted: there is no registry here; /R and /W keep their
+                defaults.
+
+ Throughput and run hours
+  /IPG:n        pause n milliseconds after every 64 KiB block (slow lines).
+  /IoRate:n[KMG]  copy at most n bytes per second, all copies together.
+  /IoMaxSize:n[KMG]  read and write at most n bytes at a time.
+  /Threshold:n[KMG]  /IPG, /IoRate and /IoMaxSize apply to files of at
+                least n bytes (default: to every file).
+  /RH:hhmm-hhmm run hours: copies start only inside this daily window (it
+                may span midnight); a run started outside it waits until it
+                opens.
+  /PF           check the run hours per file: a run that reaches the end of
+                the window stops there, as a stopped run (8).
+  /LFSM[:n[KMG]]  low free space mode: before a copy that would leave less
+                than n bytes free on the destination (default 10 % of its
+                file system) the run pauses, and goes on once there is room.
 
  File selection
   /A            only files with the archive attribute: POSIX has no archive
@@ -65,6 +106,9 @@ const char* const kEnglish = R"(
   /XL           exclude lonely files and directories (not in the destination).
   /IS           include same files.  /IT  include tweaked files (same time
                 and size, other permission bits).
+  /IM           include modified files: same time and size, but the source's
+                change time (chmod, owner, ACLs, attributes) is later than
+                the destination's.
   /MAX:n /MIN:n exclude files bigger / smaller than n bytes.
   /MAXAGE:n /MINAGE:n  exclude files older / newer than n (n below 1900:
                 days, else a date yyyymmdd). /MAXLAD:n /MINLAD:n the same
@@ -82,7 +126,21 @@ const char* const kEnglish = R"(
   /NJH /NJS     no header / no summary.
   /NP           accepted: no progress percentages are ever printed.
   /LOG:file     write the output to a file (/LOG+:file appends).
-  /TEE          with /LOG, write to the console as well.
+  /UNILOG:file  the same in UTF-16LE with a byte order mark, as on Windows
+                (/UNILOG+:file appends).
+  /TEE          with /LOG or /UNILOG, write to the console as well.
+  /ETA          show the estimated time of arrival of each file copied.
+  /UNICODE      accepted: the output is UTF-8 here anyway.
+
+ Job files
+  /SAVE:name    write the switches of this line to name.RCJ (source as /SD,
+                destination as /DD, file names as /IF, one per line).
+  /JOB:name     take switches from name.RCJ (UTF-8 or UTF-16 with a byte
+                order mark, CR LF or LF; "::" begins a comment); switches
+                on the line itself come after them.
+  /QUIT         end after processing the line (with /SAVE: save only).
+  /NOSD /NODD   no source / destination directory in the job file: it
+                comes from the line that uses the job.
 
  Links and special files:
   Without /SL a symbolic link is followed, as Windows follows a junction: a
@@ -124,12 +182,29 @@ const char* const kGerman = R"(
                 (".<Name>.tvpart"), der nächste Lauf setzt sie fort.
   /B, /ZB       Sicherungsmodus: unter POSIX gibt es dieses Recht nicht; /B
                 kopiert normal, /ZB wirkt wie /Z.
+  /J            ungepufferte Ein-/Ausgabe (O_DIRECT), wo das Dateisystem sie
+                erlaubt; sonst sagt es eine Zeile, und es wird gepuffert kopiert.
+  /EFSRAW       wird angenommen: hier gibt es keine EFS-Verschlüsselung; die
+                Dateien werden so kopiert, wie sie sich lesen.
   /COPY:Flags   was kopiert wird: D Daten, A Attribute (die Rechte-Bits),
-                T Zeiten; O Besitzer und Gruppe (wo erlaubt); S und U werden
-                angenommen und bewirken nichts (keine ACLs, keine Überwachung;
-                die Rechte-Bits kommen mit A). Vorgabe /COPY:DAT.
-  /DCOPY:T      Zeiten der Verzeichnisse kopieren.
-  /SECFIX       Rechte-Bits auch bei übersprungenen Dateien setzen.
+                T Zeiten, S Sicherheit: die POSIX-ACLs und die erweiterten
+                Attribute (user., wo erlaubt auch trusted. und security.),
+                O Besitzer und Gruppe (wo erlaubt), X die erweiterten Attribute
+                auslassen (S überträgt dann nur die ACLs); U wird angenommen:
+                Überwachungsdaten gibt es hier nicht. Vorgabe /COPY:DAT.
+  /SEC          mit Sicherheit kopieren (/COPY:DATS).
+  /COPYALL      alles kopieren (/COPY:DATSOU).
+  /DCOPY:Flags  was von einem Verzeichnis kopiert wird: D und A (es wird
+                angelegt und erhält mit /COPY:A seine Rechte-Bits), T Zeiten,
+                E erweiterte Attribute; X wird angenommen (keine alternativen
+                Datenströme hier). Seine ACLs folgen /COPY:S. Vorgabe /DCOPY:DA.
+  /NODCOPY      keine Verzeichnisinformationen kopieren: neue Verzeichnisse
+                erhalten die Standardrechte, keine Zeiten, keine erweiterten
+                Attribute.
+  Ein Zieldateisystem ohne ACLs oder erweiterte Attribute wird einmal je Lauf
+  in einer Zeile genannt; die Dateien werden trotzdem kopiert.
+  /SECFIX       Rechte-Bits (mit S auch ACLs und erweiterte Attribute) auch bei
+                übersprungenen Dateien setzen.
   /TIMFIX       Zeiten auch bei übersprungenen Dateien setzen.
   /MOV          Dateien verschieben: nach geprüfter Kopie in der Quelle löschen.
   /MOVE         Dateien und Verzeichnisse verschieben (die Quelle selbst bleibt).
@@ -145,12 +220,39 @@ const char* const kGerman = R"(
                 R = schreibgeschützt: /A+:R nimmt alle Schreibrechte, /A-:R
                 gibt dem Besitzer Schreibrecht. Die übrigen Buchstaben ändern
                 unter POSIX nichts.
-  /FAT, /256, /TBD  werden angenommen; unter POSIX ohne Bedeutung und Wirkung.
+  /FAT, /256, /TBD  werden angenommen; unter POSIX ohne Bedeutung und Wirkung
+                (keine 8.3-Namen, keine Grenze der Pfadlänge, keine
+                undefinierten Freigabenamen).
+  /NOOFFLOAD, /NOCLONE  keine Kopierauslagerung und kein Klonen von Blöcken
+                (Reflink, Kopie auf dem Server): einfaches Lesen und Schreiben.
+  /COMPRESS     wird angenommen: hier gibt es keine Netzwerkkomprimierung.
+  /SPARSE:y|n   y (Vorgabe): Löcher in Dateien bleiben Löcher; n: sie werden
+                als Nullen geschrieben.
+  /SJ           Links auf Verzeichnisse als Links kopieren; hier dasselbe wie /SL.
   /MT[:n]       mit n Threads kopieren (Vorgabe 8, 1 bis 128).
   /MON:n        überwachen: erneut laufen, wenn mindestens n Änderungen da sind.
   /MOT:m        überwachen: alle m Minuten nach Änderungen sehen (Vorgabe 1).
   /R:n          Wiederholungen einer fehlgeschlagenen Kopie (Vorgabe 1000000).
   /W:n          Sekunden Wartezeit zwischen Wiederholungen (Vorgabe 30).
+  /REG          wird angenommen: hier gibt es keine Registrierung; /R und /W
+                behalten ihre Vorgaben.
+
+ Durchsatz und Laufzeiten
+  /IPG:n        nach jedem Block von 64 KiB n Millisekunden Pause (langsame
+                Leitungen).
+  /IoRate:n[KMG]  höchstens n Bytes je Sekunde kopieren, alle Kopien zusammen.
+  /IoMaxSize:n[KMG]  höchstens n Bytes auf einmal lesen und schreiben.
+  /Threshold:n[KMG]  /IPG, /IoRate und /IoMaxSize gelten für Dateien ab n
+                Bytes (Vorgabe: für jede Datei).
+  /RH:hhmm-hhmm Laufzeiten: Kopien beginnen nur in diesem täglichen Zeitfenster
+                (auch über Mitternacht); ein Lauf außerhalb wartet, bis es
+                beginnt.
+  /PF           die Laufzeiten je Datei prüfen: ein Lauf, der das Ende des
+                Fensters erreicht, endet dort wie ein abgebrochener Lauf (8).
+  /LFSM[:n[KMG]]  Modus für wenig freien Speicher: vor einer Kopie, nach der
+                weniger als n Bytes im Ziel frei blieben (Vorgabe 10 % seines
+                Dateisystems), hält der Lauf an und macht weiter, sobald
+                Platz ist.
 
  Dateiauswahl
   /A            nur Dateien mit Archiv-Attribut: POSIX kennt es nicht, daher
@@ -168,6 +270,9 @@ const char* const kGerman = R"(
   /XL           einzelne Dateien und Verzeichnisse ausschließen (nicht im Ziel).
   /IS           gleiche Dateien einschließen. /IT  optimierte Dateien (gleiche
                 Zeit und Größe, andere Rechte-Bits) einschließen.
+  /IM           geänderte Metadaten einschließen: gleiche Zeit und Größe, aber
+                die Änderungszeit der Quelle (Rechte, Besitzer, ACLs,
+                Attribute) ist später als die des Ziels.
   /MAX:n /MIN:n Dateien größer / kleiner als n Bytes ausschließen.
   /MAXAGE:n /MINAGE:n  Dateien älter / neuer als n ausschließen (n unter 1900:
                 Tage, sonst ein Datum jjjjmmtt). /MAXLAD:n /MINLAD:n ebenso für
@@ -185,7 +290,21 @@ const char* const kGerman = R"(
   /NJH /NJS     kein Kopf / keine Zusammenfassung.
   /NP           wird angenommen: Fortschritt in Prozent wird nie ausgegeben.
   /LOG:Datei    Ausgabe in eine Datei schreiben (/LOG+:Datei hängt an).
-  /TEE          mit /LOG zusätzlich auf die Konsole schreiben.
+  /UNILOG:Datei dasselbe in UTF-16LE mit Byte-Order-Mark, wie unter Windows
+                (/UNILOG+:Datei hängt an).
+  /TEE          mit /LOG oder /UNILOG zusätzlich auf die Konsole schreiben.
+  /ETA          die voraussichtliche Ankunftszeit jeder kopierten Datei zeigen.
+  /UNICODE      wird angenommen: die Ausgabe ist hier ohnehin UTF-8.
+
+ Auftragsdateien
+  /SAVE:Name    die Optionen dieser Zeile in Name.RCJ schreiben (Quelle als
+                /SD, Ziel als /DD, Dateinamen als /IF, eine je Zeile).
+  /JOB:Name     Optionen aus Name.RCJ übernehmen (UTF-8 oder UTF-16 mit
+                Byte-Order-Mark, CR LF oder LF; "::" beginnt einen Kommentar);
+                Optionen der Zeile selbst gelten danach.
+  /QUIT         nach dem Verarbeiten der Zeile enden (mit /SAVE: nur speichern).
+  /NOSD /NODD   kein Quell- / Zielverzeichnis in der Auftragsdatei: es kommt
+                aus der Zeile, die den Auftrag benutzt.
 
  Links und Sonderdateien:
   Ohne /SL wird einem symbolischen Link gefolgt, wie Windows einer Verzeich-

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#include "Usage.h"
 #include "Wildcard.h"
 
 using engine::parseCommandLine;
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(EngineCommandLine, Invalid,
                                            InvalidCase{{"s", "d", "/IA:Z"}, 3, "/IA:Z"},
                                            InvalidCase{{"s", "d", "/DCOPY:D"}, 3, "/DCOPY:D"},
                                            InvalidCase{{"s", "d", "/DCOPY:AT"}, 3, "/DCOPY:AT"},
-                                           InvalidCase{{"s", "d", "/DCOPY:DAX"}, 3, "/DCOPY:DAX"},
+                                           InvalidCase{{"s", "d", "/DCOPY:DAQ"}, 3, "/DCOPY:DAQ"},
                                            InvalidCase{{"s", "d", "/S:1"}, 3, "/S:1"},
                                            InvalidCase{{"s", "d", "*.txt", "/abs/path"}, 4, "/abs/path"}));
 
@@ -110,5 +111,90 @@ INSTANTIATE_TEST_SUITE_P(EngineCommandLine, Wildcards,
                                            WildcardCase{"*.*", "*star", true}, WildcardCase{"*.*", "a*b", true},
                                            WildcardCase{"*", "*", true}, WildcardCase{"?", "*", true},
                                            WildcardCase{"*.txt", "*.txt", true}, WildcardCase{"a*", "*a", false}));
+
+}  // namespace
+
+namespace {
+
+// Every switch of Robocopy's documentation, with a value where it takes one:
+// none is refused, and the help names each in both languages with what it
+// does here (or why it changes nothing here).
+struct Documented {
+    const char* name;  // as the help names it
+    std::vector<std::string> args;
+};
+
+const Documented kDocumented[] = {
+    {"/S", {"/S"}}, {"/E", {"/E"}}, {"/LEV:n", {"/LEV:2"}}, {"/Z", {"/Z"}}, {"/B", {"/B"}}, {"/ZB", {"/ZB"}},
+    {"/J", {"/J"}}, {"/EFSRAW", {"/EFSRAW"}}, {"/COPY:", {"/COPY:DATSOUX"}}, {"/DCOPY:", {"/DCOPY:DATEX"}},
+    {"/DCOPY:", {"/DCOPY:E"}}, {"/SEC", {"/SEC"}}, {"/COPYALL", {"/COPYALL"}}, {"/NOCOPY", {"/NOCOPY"}},
+    {"/SECFIX", {"/SECFIX"}}, {"/TIMFIX", {"/TIMFIX"}}, {"/PURGE", {"/PURGE"}}, {"/MIR", {"/MIR"}},
+    {"/MOV", {"/MOV"}}, {"/MOVE", {"/MOVE"}}, {"/A+:", {"/A+:RASHCNET"}}, {"/A-:", {"/A-:RASHCNET"}},
+    {"/CREATE", {"/CREATE"}}, {"/FAT", {"/FAT"}}, {"/256", {"/256"}}, {"/MON:n", {"/MON:3"}},
+    {"/MOT:m", {"/MOT:2"}}, {"/RH:hhmm-hhmm", {"/RH:2200-0600"}}, {"/PF", {"/PF"}}, {"/IPG:n", {"/IPG:50"}},
+    {"/SJ", {"/SJ"}}, {"/SL", {"/SL"}}, {"/MT", {"/MT:16"}}, {"/NODCOPY", {"/NODCOPY"}},
+    {"/NOOFFLOAD", {"/NOOFFLOAD"}}, {"/COMPRESS", {"/COMPRESS"}}, {"/SPARSE:y|n", {"/SPARSE:n"}},
+    {"/NOCLONE", {"/NOCLONE"}}, {"/IoMaxSize:", {"/IoMaxSize:1M"}}, {"/IoRate:", {"/iorate:10m"}},
+    {"/Threshold:", {"/Threshold:64K"}}, {"/A", {"/A"}}, {"/M", {"/M"}}, {"/IA:", {"/IA:RH"}},
+    {"/XA:", {"/XA:SH"}}, {"/XF", {"/XF", "*.tmp"}}, {"/XD", {"/XD", "cache"}}, {"/XC", {"/XC"}},
+    {"/XN", {"/XN"}}, {"/XO", {"/XO"}}, {"/XX", {"/XX"}}, {"/XL", {"/XL"}}, {"/IM", {"/IM"}}, {"/IS", {"/IS"}},
+    {"/IT", {"/IT"}}, {"/MAX:n", {"/MAX:100"}}, {"/MIN:n", {"/MIN:1"}}, {"/MAXAGE:n", {"/MAXAGE:30"}},
+    {"/MINAGE:n", {"/MINAGE:20200101"}}, {"/MAXLAD:n", {"/MAXLAD:7"}}, {"/MINLAD:n", {"/MINLAD:1"}},
+    {"/XJ", {"/XJ"}}, {"/FFT", {"/FFT"}}, {"/DST", {"/DST"}}, {"/XJD", {"/XJD"}}, {"/XJF", {"/XJF"}},
+    {"/R:n", {"/R:2"}}, {"/W:n", {"/W:5"}}, {"/REG", {"/REG"}}, {"/TBD", {"/TBD"}}, {"/LFSM", {"/LFSM"}},
+    {"/LFSM", {"/LFSM:500M"}}, {"/L", {"/L"}}, {"/X", {"/X"}}, {"/V", {"/V"}}, {"/TS", {"/TS"}},
+    {"/FP", {"/FP"}}, {"/BYTES", {"/BYTES"}}, {"/NS", {"/NS"}}, {"/NC", {"/NC"}}, {"/NFL", {"/NFL"}},
+    {"/NDL", {"/NDL"}}, {"/NP", {"/NP"}}, {"/ETA", {"/ETA"}}, {"/LOG:", {"/LOG:x.log"}},
+    {"/LOG+:", {"/LOG+:x.log"}}, {"/UNILOG:", {"/UNILOG:x.log"}}, {"/UNILOG+:", {"/UNILOG+:x.log"}},
+    {"/TEE", {"/TEE"}}, {"/NJH", {"/NJH"}}, {"/NJS", {"/NJS"}}, {"/UNICODE", {"/UNICODE"}},
+    {"/JOB:", {"/JOB:nightly"}}, {"/SAVE:", {"/SAVE:nightly"}}, {"/QUIT", {"/QUIT"}}, {"/NOSD", {"/NOSD"}},
+    {"/NODD", {"/NODD"}}, {"/IF", {"/IF", "*.doc"}},
+};
+
+class DocumentedSwitch : public ::testing::TestWithParam<Documented> {};
+
+TEST_P(DocumentedSwitch, IsAcceptedAndExplainedInTheHelp) {
+    std::vector<std::string> args = {"s", "d"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    auto r = parseCommandLine(args);
+    EXPECT_EQ(r.invalidIndex, 0) << r.invalidArgument;
+    for (auto language : {engine::Language::English, engine::Language::German})
+        EXPECT_NE(engine::usageText(language).find(GetParam().name), std::string::npos)
+            << GetParam().name << " is not explained in the help";
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineCommandLine, DocumentedSwitch, ::testing::ValuesIn(kDocumented),
+                         [](const auto& info) { return "Switch" + std::to_string(info.index); });
+
+// The switches that stand for others, and the values of the new kinds.
+TEST(EngineCommandLine, ShorthandsAndValuesOfTheDocumentedSwitches) {
+    auto sec = parseCommandLine({"s", "d", "/COPY:D", "/SEC"}).options;
+    EXPECT_TRUE(sec.copyData && sec.copyAttributes && sec.copyTimes && sec.copySecurity && !sec.copyOwner);
+    auto all = parseCommandLine({"s", "d", "/COPYALL"}).options;
+    EXPECT_TRUE(all.copySecurity && all.copyOwner && all.copyTimes);
+    auto sizes = parseCommandLine({"s", "d", "/IoRate:2M", "/IoMaxSize:64k", "/Threshold:1G", "/LFSM:10K"}).options;
+    EXPECT_EQ(sizes.ioRate, 2 << 20);
+    EXPECT_EQ(sizes.ioMaxSize, 64 << 10);
+    EXPECT_EQ(sizes.ioThreshold, std::int64_t(1) << 30);
+    EXPECT_TRUE(sizes.lowFreeSpace);
+    EXPECT_EQ(sizes.freeSpaceFloor, 10 << 10);
+    auto hours = parseCommandLine({"s", "d", "/RH:2230-0615", "/SPARSE:N", "/UNILOG+:u.log", "/NODCOPY"}).options;
+    EXPECT_EQ(hours.runHoursFrom, 22 * 60 + 30);
+    EXPECT_EQ(hours.runHoursTo, 6 * 60 + 15);
+    EXPECT_FALSE(hours.keepHoles);
+    EXPECT_TRUE(hours.unicodeLog && hours.logAppend);
+    EXPECT_EQ(hours.logFile, "u.log");
+    EXPECT_FALSE(hours.copyDirAttributes || hours.copyDirTimes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineCommandLineValues, Invalid,
+                         ::testing::Values(InvalidCase{{"s", "d", "/RH:2500-0100"}, 3, "/RH:2500-0100"},
+                                           InvalidCase{{"s", "d", "/RH:0900"}, 3, "/RH:0900"},
+                                           InvalidCase{{"s", "d", "/IoRate:5X"}, 3, "/IoRate:5X"},
+                                           InvalidCase{{"s", "d", "/IoRate"}, 3, "/IoRate"},
+                                           InvalidCase{{"s", "d", "/SPARSE:maybe"}, 3, "/SPARSE:maybe"},
+                                           InvalidCase{{"s", "d", "/SAVE"}, 3, "/SAVE"},
+                                           InvalidCase{{"s", "d", "/COPY:DATQ"}, 3, "/COPY:DATQ"},
+                                           InvalidCase{{"s", "d", "/DCOPY:Q"}, 3, "/DCOPY:Q"}));
 
 }  // namespace
