@@ -18,6 +18,7 @@ enum class Kind {
     Size,          // n with an optional K, M or G (powers of 1024)
     OptionalSize,  // the same, or no value at all
     Name,          // a job name
+    Directory,     // /SD: and /DD: of a job file
     Hours,         // hhmm-hhmm
     YesNo,         // y or n
 };
@@ -63,6 +64,7 @@ constexpr SwitchDef kSwitches[] = {
     {"/UNILOG", Kind::LogFile},                          {"/UNILOG+", Kind::LogFile},
     {"/UNICODE", Kind::Flag}, {"/JOB", Kind::Name},      {"/SAVE", Kind::Name},
     {"/QUIT", Kind::Flag},    {"/NOSD", Kind::Flag},     {"/NODD", Kind::Flag},
+    {"/SD", Kind::Directory}, {"/DD", Kind::Directory},
 };
 
 struct Split {
@@ -304,6 +306,8 @@ bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
             if (!s.hasValue || s.value.empty()) return false;
             if (s.name == "/SAVE") o.saveJob = s.value;
             return true;
+        case Kind::Directory:  // taken by parseCommandLine: the line's own directories come first
+            return s.hasValue && !s.value.empty();
         case Kind::Hours:
             return s.hasValue && parseHours(s.value, o.runHoursFrom, o.runHoursTo);
         case Kind::YesNo: {
@@ -326,6 +330,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     std::vector<std::string>* list = nullptr;  // the list switch currently taking entries
+    std::string jobSource, jobDestination;     // /SD: and /DD: of a job file
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help") {  // the POSIX way of asking, beside "/?"
@@ -344,6 +349,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                  : s.name == "/XF" ? &o.excludeFiles
                  : s.name == "/XD" ? &o.excludeDirs
                                    : nullptr;
+            if (s.name == "/SD") jobSource = s.value;
+            else if (s.name == "/DD") jobDestination = s.value;
+            else if (!list) r.switches.push_back(arg);
             continue;
         }
         if (list) {
@@ -360,6 +368,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.source.empty()) o.source = jobSource;
+    if (o.destination.empty()) o.destination = jobDestination;
     if (o.fileSpecs.empty()) o.fileSpecs.push_back("*.*");
     return r;
 }

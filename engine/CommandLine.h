@@ -16,6 +16,9 @@ struct ParseResult {
     Options options;
     int invalidIndex = 0;  // 1-based argument number of the first invalid parameter, 0 = none
     std::string invalidArgument;
+    // The switches as given, in order, without /IF /XF /XD (their entries
+    // are in the options) and without /SD: and /DD:.
+    std::vector<std::string> switches;
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "Counters.h"
+#include "JobFile.h"
 #include "Lines.h"
 #include "Output.h"
 #include "Paths.h"
@@ -75,7 +76,14 @@ int runRobocopy(const std::vector<std::string>& args) {
     const Language language = languageFromEnvironment();
     const Texts& t = texts(language);
     Output out;
-    ParseResult parsed = parseCommandLine(args);
+    std::vector<std::string> expanded;
+    JobFileFailure jobFailure;
+    if (!expandJobFiles(args, expanded, jobFailure)) {
+        out.line(titleBox(t) + "\n");
+        out.line(errorLines(t, jobFailure.error, t.readingJob, jobFailure.path));
+        return kFatal;
+    }
+    ParseResult parsed = parseCommandLine(expanded);
     makeEntryPathsAbsolute(parsed.options);
     const Options& o = parsed.options;
     // Asked for, the help is an answer (0); without any argument it says what is missing (16).
@@ -87,6 +95,16 @@ int runRobocopy(const std::vector<std::string>& args) {
         out.line(titleBox(t) + "\n\n" + t.error + " : " + t.invalidParameter + std::to_string(parsed.invalidIndex) +
                  " : \"" + printable(parsed.invalidArgument) + "\"\n\n" + t.usageHint);
         return kFatal;
+    }
+    if (!o.saveJob.empty() && !saveJobFile(o, parsed.switches, jobFailure)) {
+        out.line(titleBox(t) + "\n");
+        out.line(errorLines(t, jobFailure.error, t.writingJob, jobFailure.path));
+        return kFatal;
+    }
+    // /QUIT: the parameters are shown (the header) and nothing is copied.
+    if (o.quit) {
+        if (!o.noHeader) out.line(headerBlock(o, t, language, nowNs() / 1000000000));
+        return 0;
     }
     if (o.source.empty() || o.destination.empty()) {
         out.line(titleBox(t) + "\n\n" + (o.source.empty() ? t.noSource : t.noDestination) + "\n\n" + t.usageHint);
