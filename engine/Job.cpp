@@ -110,7 +110,7 @@ int runRobocopy(const std::vector<std::string>& args) {
         out.line(titleBox(t) + "\n\n" + (o.source.empty() ? t.noSource : t.noDestination) + "\n\n" + t.usageHint);
         return kFatal;
     }
-    if (!o.logFile.empty() && !out.openLog(o.logFile, o.logAppend, o.tee)) {
+    if (!o.logFile.empty() && !out.openLog(o.logFile, o.logAppend, o.tee, o.unicodeLog)) {
         const int err = errno;
         out.line(titleBox(t) + "\n");
         out.line(errorLines(t, err, t.openingLog, o.logFile));

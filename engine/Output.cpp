@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "Utf16.h"
+
 namespace engine {
 namespace {
 
@@ -22,10 +24,14 @@ Output::~Output() {
     if (log_) std::fclose(log_);
 }
 
-bool Output::openLog(const std::string& path, bool append, bool alsoConsole) {
+bool Output::openLog(const std::string& path, bool append, bool alsoConsole, bool unicode) {
     log_ = std::fopen(path.c_str(), append ? "ae" : "we");
     if (!log_) return false;  // the console stays, to tell why
     console_ = alsoConsole;
+    unicode_ = unicode;
+    // Appending to a log that has text already: its mark is at its beginning.
+    if (unicode_ && std::ftell(log_) == 0 && (std::fseek(log_, 0, SEEK_END), std::ftell(log_) == 0))
+        std::fwrite("\xFF\xFE", 1, 2, log_);
     return true;
 }
 
@@ -36,7 +42,12 @@ void Output::line(const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     }
-    if (log_) {
+    if (log_ && unicode_) {
+        std::string windows;  // a block of several lines: each ends in CR LF
+        for (char c : text) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const std::string wide = utf8ToUtf16le(windows + "\r\n");
+        std::fwrite(wide.data(), 1, wide.size(), log_);
+    } else if (log_) {
         std::fwrite(text.data(), 1, text.size(), log_);
         std::fputc('\n', log_);
     }

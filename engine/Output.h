@@ -25,8 +25,9 @@ public:
     Output& operator=(const Output&) = delete;
 
     // Opens the log file; false (with errno set) when it cannot be opened, and
-    // then the lines still go to the console.
-    bool openLog(const std::string& path, bool append, bool alsoConsole);
+    // then the lines still go to the console. unicode (/UNILOG): the log is
+    // written in UTF-16LE with CR LF, beginning with a byte order mark.
+    bool openLog(const std::string& path, bool append, bool alsoConsole, bool unicode = false);
     void line(const std::string& text);
     // Suppresses every line (the silent look-ahead of the monitor mode).
     void setSilent(bool silent) { silent_ = silent; }
@@ -39,6 +40,7 @@ private:
     std::condition_variable written_;
     std::FILE* log_ = nullptr;
     bool console_ = true;
+    bool unicode_ = false;
     bool silent_ = false;
     bool pending_ = false;  // written, not yet flushed
     bool closing_ = false;
