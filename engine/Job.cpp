@@ -12,6 +12,7 @@
 #include "Lines.h"
 #include "Output.h"
 #include "Paths.h"
+#include "RunHours.h"
 #include "StopRequest.h"
 #include "Texts.h"
 #include "TreeWalk.h"
@@ -38,7 +39,8 @@ int runPass(const Options& o, Output& out, const Texts& t, Language language) {
     const auto clock = std::chrono::steady_clock::now();
     if (!o.noHeader) out.line(headerBlock(o, t, language, started / 1000000000));
     Counters counters;
-    TreeWalk(o, out, t, counters, started).run();
+    if (waitForRunHours(o, out, t)) TreeWalk(o, out, t, counters, started).run();
+    else counters.stopped = true;
     if (counters.stopped) out.line(std::string("\n") + t.stopped);
     if (!o.noSummary && !counters.fatal) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();

@@ -13,9 +13,11 @@
 #include <filesystem>
 
 #include "Classify.h"
+#include "FreeSpace.h"
 #include "Lines.h"
 #include "Metadata.h"
 #include "Paths.h"
+#include "RunHours.h"
 #include "Selection.h"
 #include "StopRequest.h"
 
@@ -459,6 +461,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
                           o_.timeFix && o_.copyTimes);
         return;
     }
+    if (stopAtEndOfRunHours(o_, out_, t_)) return;
     fileLine(classText(cls, o_, t_), file, fullPath);
     if (o_.listOnly) {
         count(&Counters::files, &CounterRow::copied);
@@ -485,6 +488,10 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
 }
 
 void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
+    if (!waitForFreeSpace(request.destDir->get(), request.sourceInfo.size, o_, out_, t_)) {
+        std::atomic_ref(c_.stopped).store(true);
+        return;
+    }
     CopyOutcome outcome;
     for (int attempt = 0;; ++attempt) {
         copying_.begin();  // the attempts only: waiting for a retry is no copy time
