@@ -13,13 +13,15 @@ using Clock = std::chrono::steady_clock;
 
 // The moment from which the next byte may move at the asked rate: every block
 // pushes it on by its share of a second, so the threads of /MT together keep
-// to the rate; a pause (a wait for a retry, a slow disk) saves up no credit.
+// to the rate. The schedule may fall behind by a tenth of a second (the time
+// the blocks themselves take to copy) without losing pace; a longer pause (a
+// wait for a retry, a slow disk) saves up no more credit than that.
 class RateLimit {
 public:
     Clock::duration reserve(std::int64_t rate, std::size_t bytes) {
         std::lock_guard lock(mutex_);
         const auto now = Clock::now();
-        next_ = std::max(next_, now);
+        next_ = std::max(next_, now - std::chrono::milliseconds(100));
         next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bytes) / double(rate)));
         return next_ - now;
     }

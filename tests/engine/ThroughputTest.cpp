@@ -1,0 +1,66 @@
+// The throughput switches change how the data moves, never what arrives:
+// /IoMaxSize, /IoRate, /IPG, /Threshold, /NOCLONE, /NOOFFLOAD and /SPARSE.
+// Their speed is measured by bench/engine/throttle_bench.sh, not here.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "EngineHarness.h"
+#include "Fd.h"
+
+using namespace enginetest;
+
+namespace {
+
+std::string pattern(std::size_t size) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) s[i] = char('a' + (i * 7 + i / 4093) % 26);
+    return s;
+}
+
+TEST(EngineThroughput, EveryPaceDeliversTheSameData) {
+    const std::vector<std::vector<std::string>> paces = {
+        {"/IoMaxSize:4K"},           {"/IoMaxSize:1000", "/NOCLONE"}, {"/IoRate:64M", "/IoMaxSize:3K"},
+        {"/IPG:1", "/Threshold:1M"}, {"/NOOFFLOAD", "/MT:4"},         {"/IoRate:32M", "/Threshold:100K", "/MT:2"}};
+    TempDir dir;
+    makeTree(dir / "src", {{"small.txt", "tiny"}, {"odd.bin", pattern(200001)}, {"big.bin", pattern(1 << 20)}});
+    int n = 0;
+    for (const auto& pace : paces) {
+        const std::string dst = dir / ("dst" + std::to_string(++n));
+        std::vector<std::string> args = {dir / "src", dst, "/R:0", "/W:0"};
+        args.insert(args.end(), pace.begin(), pace.end());
+        RunResult r = runEngine(args);
+        EXPECT_EQ(r.exitCode, 1) << pace[0] << r.output;
+        EXPECT_EQ(readTree(dst), readTree(dir / "src")) << pace[0];
+    }
+}
+
+// A file of 8 MiB with one byte of data at its middle: kept as holes by
+// default and with /SPARSE:y, written out with /SPARSE:n.
+TEST(EngineThroughput, SparseChoosesBetweenHolesAndZeros) {
+    TempDir dir;
+    makeTree(dir / "src", {});
+    {
+        engine::Fd fd(::open((dir / "src/holes.bin").c_str(), O_WRONLY | O_CREAT, 0644));
+        ASSERT_EQ(::pwrite(fd.get(), "x", 1, 4 << 20), 1);
+        ASSERT_EQ(::ftruncate(fd.get(), 8 << 20), 0);
+    }
+    auto allocated = [](const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return std::int64_t(st.st_blocks) * 512;
+    };
+    if (allocated(dir / "src/holes.bin") >= (1 << 20)) GTEST_SKIP() << "this file system keeps no holes";
+    for (const char* sparse : {"/SPARSE:y", "/SPARSE:n"}) {
+        const std::string dst = dir / (std::string("dst") + sparse[8]);
+        RunResult r = runEngine({dir / "src", dst, sparse, "/R:0", "/W:0"});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(readText(dst + "/holes.bin"), readText(dir / "src/holes.bin"));
+        if (sparse[8] == 'y') EXPECT_LT(allocated(dst + "/holes.bin"), 1 << 20);
+        else EXPECT_GE(allocated(dst + "/holes.bin"), 8 << 20);
+    }
+}
+
+}  // namespace
