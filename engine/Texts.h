@@ -29,6 +29,7 @@ struct Texts {
     const char* changed;
     const char* same;
     const char* tweaked;
+    const char* modified;
     const char* lonely;
     const char* extraFile;
     const char* extraDir;

@@ -16,6 +16,7 @@
 #include "FreeSpace.h"
 #include "Lines.h"
 #include "Metadata.h"
+#include "Modified.h"
 #include "Paths.h"
 #include "RunHours.h"
 #include "Selection.h"
@@ -453,7 +454,9 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         fileLine(t_.mismatch, file, fullPath);
         return;
     }
-    bool copy = classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile);
+    const bool modified = o_.includeModified && (cls == FileClass::Same || cls == FileClass::Tweaked) &&
+                          dest.fd && changedSinceCopy(source.fd->get(), dest.fd->get(), file.name, link);
+    bool copy = modified || (classIsCopied(cls, o_) && !(o_.createOnly && cls != FileClass::NewFile));
     if (!copy || o_.noCopy) {
         skip(skippedForm(classText(cls, o_, t_)), o_.verbose || (o_.noCopy && copy));
         if (destInfo.exists && dest.fd && !o_.listOnly && !o_.noCopy && !link && (o_.securityFix || o_.timeFix))
@@ -462,7 +465,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         return;
     }
     if (stopAtEndOfRunHours(o_, out_, t_)) return;
-    fileLine(classText(cls, o_, t_), file, fullPath);
+    fileLine(modified ? t_.modified : classText(cls, o_, t_), file, fullPath);
     if (o_.listOnly) {
         count(&Counters::files, &CounterRow::copied);
         count(&Counters::bytes, &CounterRow::copied, size);

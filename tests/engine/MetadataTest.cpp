@@ -107,6 +107,26 @@ TEST_F(Metadata, NoDirCopyGivesNewDirectoriesTheUsualPermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask);
 }
 
+// After a copy, a change of the source's permissions or attributes alone
+// leaves it the same by size and time: /IM copies it again, as modified.
+TEST_F(Metadata, IncludeModifiedCopiesFilesChangedOnlyInTheirMetadata) {
+    ASSERT_EQ(runEngine({dir / "src", dir / "dst", "/E", "/SEC", "/R:0", "/W:0"}).exitCode, 1);
+    ::usleep(20000);  // a change time clearly after the copy's
+    ::chmod((dir / "src/a.txt").c_str(), 0600);
+    ASSERT_NE(shell("setfattr -n user.origin -v Neu '" + (dir / "src/sub/b.txt") + "'"), "?");
+    RunResult without = runEngine({dir / "src", dir / "dst", "/E", "/SEC", "/R:0", "/W:0"});
+    EXPECT_EQ(without.exitCode, 0) << without.output;
+    RunResult with = runEngine({dir / "src", dir / "dst", "/E", "/SEC", "/IM", "/R:0", "/W:0"});
+    EXPECT_EQ(with.exitCode, 1) << with.output;
+    EXPECT_NE(with.output.find("Modified"), std::string::npos) << with.output;
+    struct stat st {};
+    ::stat((dir / "dst/a.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(xattrs(dir / "dst/sub/b.txt").find("user.origin=\"Neu\""), std::string::npos);
+    RunResult again = runEngine({dir / "src", dir / "dst", "/E", "/SEC", "/IM", "/R:0", "/W:0"});
+    EXPECT_EQ(again.exitCode, 0) << "copied once, the same again: " << again.output;
+}
+
 // ramfs keeps no extended attributes: every file is copied, and one line
 // (not an error per file) says what was left out.
 TEST_F(Metadata, DestinationWithoutSupportIsNamedOncePerRun) {
