@@ -89,6 +89,7 @@ const Texts kEnglish = {
     "Low free space on the destination: waiting until %s are free ...",
     "Reading Job File",
     "Writing Job File",
+    "\t\t\t\t  ETA %s",
 };
 
 const Texts kGerman = {
@@ -164,6 +165,7 @@ const Texts kGerman = {
     "Wenig freier Speicher im Ziel: warten, bis %s frei sind ...",
     "Lesen der Auftragsdatei",
     "Schreiben der Auftragsdatei",
+    "\t\t\t\t  voraussichtlich fertig um %s",
 };
 
 }  // namespace

@@ -87,6 +87,7 @@ struct Texts {
     const char* lowSpaceFormat;  // printf format with one %s: the free space wanted
     const char* readingJob;
     const char* writingJob;
+    const char* etaFormat;  // printf format with one %s: the time "hh:mm:ss"
 };
 
 const Texts& texts(Language language);

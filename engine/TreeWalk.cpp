@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "Classify.h"
+#include "Eta.h"
 #include "FreeSpace.h"
 #include "Lines.h"
 #include "Metadata.h"
@@ -466,6 +467,11 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
     }
     if (stopAtEndOfRunHours(o_, out_, t_)) return;
     fileLine(modified ? t_.modified : classText(cls, o_, t_), file, fullPath);
+    if (o_.eta && !o_.listOnly)
+        if (std::string line = etaLine(t_, size, std::atomic_ref(c_.bytes.copied).load(), copying_.seconds(),
+                                       std::time(nullptr));
+            !line.empty())
+            out_.line(line);
     if (o_.listOnly) {
         count(&Counters::files, &CounterRow::copied);
         count(&Counters::bytes, &CounterRow::copied, size);

@@ -129,7 +129,8 @@ const char* const kEnglish = R"(
   /UNILOG:file  the same in UTF-16LE with a byte order mark, as on Windows
                 (/UNILOG+:file appends).
   /TEE          with /LOG or /UNILOG, write to the console as well.
-  /ETA          show the estimated time of arrival of each file copied.
+  /ETA          show the estimated time of arrival of each file copied (by
+                the rate of the copies so far: from the second file on).
   /UNICODE      accepted: the output is UTF-8 here anyway.
 
  Job files
@@ -293,7 +294,8 @@ const char* const kGerman = R"(
   /UNILOG:Datei dasselbe in UTF-16LE mit Byte-Order-Mark, wie unter Windows
                 (/UNILOG+:Datei hängt an).
   /TEE          mit /LOG oder /UNILOG zusätzlich auf die Konsole schreiben.
-  /ETA          die voraussichtliche Ankunftszeit jeder kopierten Datei zeigen.
+  /ETA          die voraussichtliche Ankunftszeit jeder kopierten Datei zeigen
+                (nach dem Tempo der bisherigen Kopien: ab der zweiten Datei).
   /UNICODE      wird angenommen: die Ausgabe ist hier ohnehin UTF-8.
 
  Auftragsdateien

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <regex>
+
 #include "EngineHarness.h"
 #include "Fd.h"
 
@@ -61,6 +64,26 @@ TEST(EngineThroughput, SparseChoosesBetweenHolesAndZeros) {
         if (sparse[8] == 'y') EXPECT_LT(allocated(dst + "/holes.bin"), 1 << 20);
         else EXPECT_GE(allocated(dst + "/holes.bin"), 8 << 20);
     }
+}
+
+// /ETA: from the second file on (the first gives the rate), each copy names
+// the clock time it should be done by: at the rate of /IoRate, within seconds.
+TEST(EngineThroughput, EtaNamesTheArrivalOfEachFileOnceARateIsKnown) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.bin", pattern(256 << 10)}, {"b.bin", pattern(256 << 10)}, {"c.bin", pattern(256 << 10)}});
+    RunResult r = runEngine({dir / "src", dir / "dst", "/ETA", "/NP", "/IoRate:1M", "/R:0", "/W:0"}, {{"TZ", "UTC0"}});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::regex eta(R"(ETA (\d\d):(\d\d):(\d\d))");
+    int found = 0;
+    const long now = long(std::time(nullptr) % 86400);
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), eta); it != std::sregex_iterator(); ++it) {
+        ++found;
+        const long at = std::stol((*it)[1]) * 3600 + std::stol((*it)[2]) * 60 + std::stol((*it)[3]);
+        const long ahead = ((at - now) % 86400 + 86400 + 43200) % 86400 - 43200;
+        EXPECT_GE(ahead, -5) << r.output;
+        EXPECT_LE(ahead, 5) << r.output;
+    }
+    EXPECT_EQ(found, 2) << r.output;
 }
 
 }  // namespace
