@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "DirectIo.h"
 #include "Metadata.h"
 #include "StopRequest.h"
 #include "Throttle.h"
@@ -43,13 +45,25 @@ bool isRegularFile(int fd, int& error) {
 // Copies from the offset up to the size the source had when it was listed (no
 // extra call to find its end). copy_file_range lets the kernel share blocks
 // where the file system can; where it cannot be used between these two
-// files, or the pace forbids it, plain reads and writes take over.
+// files, or the pace or /J forbids it, plain reads and writes take over.
 CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int& error, const Pace& pace,
                     const Options& o) {
     off_t inPos = offset, outPos = offset;
-    bool kernelCopy = pace.kernelCopy;
+    bool direct = o.unbuffered && offset % off_t(kDirectAlign) == 0 && enableDirectIo(in, out);
+    bool kernelCopy = pace.kernelCopy && !direct;
     const std::size_t chunk = pace.maxChunk ? pace.maxChunk : kChunk;
-    std::vector<char> buffer(kernelCopy ? 0 : std::min<std::size_t>(chunk, 1u << 20));
+    // Aligned as O_DIRECT wants it, in whole blocks.
+    std::vector<char> storage;
+    char* buffer = nullptr;
+    std::size_t bufferSize = 0;
+    auto plainCopy = [&] {
+        if (!isRegularFile(in, error)) return false;
+        bufferSize = (std::min<std::size_t>(chunk, 1u << 20) + kDirectAlign - 1) / kDirectAlign * kDirectAlign;
+        storage.resize(bufferSize + kDirectAlign);
+        buffer = storage.data() + (kDirectAlign - reinterpret_cast<std::uintptr_t>(storage.data()) % kDirectAlign);
+        return true;
+    };
+    if (!kernelCopy && !plainCopy()) return CopyStatus::Failed;
     while (inPos < size) {
         if (stopRequested()) return CopyStatus::Stopped;
         const std::size_t wanted = std::size_t(std::min<std::int64_t>(std::int64_t(chunk), size - inPos));
@@ -63,16 +77,29 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
                 error = errno;
                 return CopyStatus::Failed;
             }
-            if (!isRegularFile(in, error)) return CopyStatus::Failed;
+            if (!plainCopy()) return CopyStatus::Failed;
             kernelCopy = false;
-            buffer.resize(std::min<std::size_t>(chunk, 1u << 20));
         }
-        ssize_t n = ::pread(in, buffer.data(), std::min(buffer.size(), wanted), inPos);
+        // O_DIRECT reads whole blocks; what lies beyond the listed size is not written.
+        const std::size_t want = direct ? std::min(bufferSize, (wanted + kDirectAlign - 1) / kDirectAlign * kDirectAlign)
+                                        : std::min(bufferSize, wanted);
+        ssize_t n = ::pread(in, buffer, want, inPos);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && direct && errno == EINVAL) {  // refused after all: buffered from here
+            disableDirectIo(in);
+            disableDirectIo(out);
+            direct = false;
+            continue;
+        }
         if (n < 0) { error = errno; return CopyStatus::Failed; }
         if (n == 0) return CopyStatus::Done;
+        n = std::min<ssize_t>(n, ssize_t(size - inPos));
+        if (direct && std::size_t(n) % kDirectAlign != 0) {  // the last, partial block
+            disableDirectIo(out);
+            direct = false;
+        }
         for (ssize_t written = 0; written < n;) {
-            ssize_t w = ::pwrite(out, buffer.data() + written, std::size_t(n - written), outPos);
+            ssize_t w = ::pwrite(out, buffer + written, std::size_t(n - written), outPos);
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) { error = errno; return CopyStatus::Failed; }
             written += w;

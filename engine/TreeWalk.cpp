@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "Classify.h"
+#include "DirectIo.h"
 #include "Eta.h"
 #include "FreeSpace.h"
 #include "Lines.h"
@@ -185,6 +186,7 @@ void TreeWalk::run() {
     pool_.waitIdle();
     c_.copySeconds = copying_.seconds();
     if (takeExtendedUnsupported()) out_.line(t_.extendedUnsupported);
+    if (takeDirectIoRefused()) out_.line(t_.unbufferedUnavailable);
 }
 
 // Fatal before anything is touched: a source that is not a readable directory,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,9 +27,11 @@ std::string pattern(std::size_t size) {
 TEST(EngineThroughput, EveryPaceDeliversTheSameData) {
     const std::vector<std::vector<std::string>> paces = {
         {"/IoMaxSize:4K"},           {"/IoMaxSize:1000", "/NOCLONE"}, {"/IoRate:64M", "/IoMaxSize:3K"},
-        {"/IPG:1", "/Threshold:1M"}, {"/NOOFFLOAD", "/MT:4"},         {"/IoRate:32M", "/Threshold:100K", "/MT:2"}};
+        {"/IPG:1", "/Threshold:1M"}, {"/NOOFFLOAD", "/MT:4"},         {"/IoRate:32M", "/Threshold:100K", "/MT:2"},
+        {"/J"},                      {"/J", "/IoMaxSize:5000", "/MT:2"}, {"/J", "/SPARSE:n"}};
     TempDir dir;
-    makeTree(dir / "src", {{"small.txt", "tiny"}, {"odd.bin", pattern(200001)}, {"big.bin", pattern(1 << 20)}});
+    makeTree(dir / "src", {{"small.txt", "tiny"}, {"odd.bin", pattern(200001)}, {"big.bin", pattern(1 << 20)},
+                           {"block.bin", pattern(4096)}, {"empty", ""}});
     int n = 0;
     for (const auto& pace : paces) {
         const std::string dst = dir / ("dst" + std::to_string(++n));
@@ -64,6 +67,25 @@ TEST(EngineThroughput, SparseChoosesBetweenHolesAndZeros) {
         if (sparse[8] == 'y') EXPECT_LT(allocated(dst + "/holes.bin"), 1 << 20);
         else EXPECT_GE(allocated(dst + "/holes.bin"), 8 << 20);
     }
+}
+
+// ramfs refuses O_DIRECT: /J says so in one line and copies buffered.
+TEST(EngineThroughput, UnbufferedWhereRefusedIsNamedOnceAndCopiesBuffered) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    TempDir dir;
+    makeTree(dir / "src", {{"a.bin", pattern(300000)}, {"b.bin", pattern(5000)}});
+    const std::string mountPoint = dir / "ramfs";
+    ::mkdir(mountPoint.c_str(), 0700);
+    if (::mount("ramfs", mountPoint.c_str(), "ramfs", 0, nullptr) != 0) GTEST_SKIP() << "ramfs cannot be mounted";
+    RunResult r = runEngine({dir / "src", mountPoint + "/dst", "/J", "/R:0", "/W:0"}, {{"LANG", "C"}});
+    const Tree copied = readTree(mountPoint + "/dst");
+    ::umount2(mountPoint.c_str(), MNT_DETACH);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(copied, readTree(dir / "src"));
+    const std::string note = "allows no unbuffered I/O";
+    const auto first = r.output.find(note);
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(note, first + 1), std::string::npos) << r.output;
 }
 
 // /ETA: from the second file on (the first gives the rate), each copy names
