@@ -56,14 +56,14 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
     std::vector<char> storage;
     char* buffer = nullptr;
     std::size_t bufferSize = 0;
-    auto plainCopy = [&] {
+    auto usePlainReads = [&] {
         if (!isRegularFile(in, error)) return false;
         bufferSize = (std::min<std::size_t>(chunk, 1u << 20) + kDirectAlign - 1) / kDirectAlign * kDirectAlign;
         storage.resize(bufferSize + kDirectAlign);
         buffer = storage.data() + (kDirectAlign - reinterpret_cast<std::uintptr_t>(storage.data()) % kDirectAlign);
         return true;
     };
-    if (!kernelCopy && !plainCopy()) return CopyStatus::Failed;
+    if (!kernelCopy && !usePlainReads()) return CopyStatus::Failed;
     while (inPos < size) {
         if (stopRequested()) return CopyStatus::Stopped;
         const std::size_t wanted = std::size_t(std::min<std::int64_t>(std::int64_t(chunk), size - inPos));
@@ -77,7 +77,7 @@ CopyStatus copyData(int in, int out, std::int64_t offset, std::int64_t size, int
                 error = errno;
                 return CopyStatus::Failed;
             }
-            if (!plainCopy()) return CopyStatus::Failed;
+            if (!usePlainReads()) return CopyStatus::Failed;
             kernelCopy = false;
         }
         // O_DIRECT reads whole blocks; what lies beyond the listed size is not written.
