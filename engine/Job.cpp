@@ -92,7 +92,8 @@ int runRobocopy(const std::vector<std::string>& args) {
         out.line(titleBox(t) + "\n\n" + (o.source.empty() ? t.noSource : t.noDestination) + "\n\n" + t.usageHint);
         return kFatal;
     }
-    if (!o.logFile.empty() && !out.openLog(o.logFile, o.logAppend, o.tee)) {
+    // /L writes nothing anywhere, its own log file included: the lines go to the console.
+    if (!o.logFile.empty() && !o.listOnly && !out.openLog(o.logFile, o.logAppend, o.tee)) {
         const int err = errno;
         out.line(titleBox(t) + "\n");
         out.line(errorLines(t, err, t.openingLog, o.logFile));
