@@ -11,7 +11,6 @@
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
-#include "support/TextCompare.h"
 
 #include <QDir>
 #include <QElapsedTimer>
