@@ -98,7 +98,8 @@ int runRobocopy(const std::vector<std::string>& args) {
                  " : \"" + printable(parsed.invalidArgument) + "\"\n\n" + t.usageHint);
         return kFatal;
     }
-    if (!o.saveJob.empty() && !saveJobFile(o, parsed.switches, jobFailure)) {
+    // /L writes nothing, a job file included.
+    if (!o.saveJob.empty() && !o.listOnly && !saveJobFile(o, parsed.switches, jobFailure)) {
         out.line(titleBox(t) + "\n");
         out.line(errorLines(t, jobFailure.error, t.writingJob, jobFailure.path));
         return kFatal;
@@ -112,7 +113,8 @@ int runRobocopy(const std::vector<std::string>& args) {
         out.line(titleBox(t) + "\n\n" + (o.source.empty() ? t.noSource : t.noDestination) + "\n\n" + t.usageHint);
         return kFatal;
     }
-    if (!o.logFile.empty() && !out.openLog(o.logFile, o.logAppend, o.tee, o.unicodeLog)) {
+    // /L writes nothing anywhere, its own log file included: the lines go to the console.
+    if (!o.logFile.empty() && !o.listOnly && !out.openLog(o.logFile, o.logAppend, o.tee, o.unicodeLog)) {
         const int err = errno;
         out.line(titleBox(t) + "\n");
         out.line(errorLines(t, err, t.openingLog, o.logFile));

@@ -3,6 +3,7 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 #include "run/Deletions.h"
+#include "run/TrialReport.h"
 #include "run/TrialRun.h"
 #include "support/AppState.h"
 
@@ -62,6 +63,8 @@ int RunPreviewOnConsole()
                      .arg(pairs[i].exitCode)
                      .toUtf8());
         printTotals(label, pairs[i].totals);
+        if (!pairs[i].fullyRead())
+            writeOut(QStringLiteral("Hinweis: %1\n").arg(UnreadPairText(pairs[i])).toUtf8());
     }
     printTotals(QStringLiteral("Gesamt"), listing.totals());
     const ProjectSettings& settings = projectModel().settings();
@@ -69,6 +72,8 @@ int RunPreviewOnConsole()
         CountDeletions(listing, SwitchesPurge(BuildRobocopyParameters(settings, appState().RobocopyVersion)));
     if (deletions.any())
         writeOut(DeletionText(deletions).toUtf8() + '\n');
+    for (const QString& note : listing.notes())
+        writeOut(QStringLiteral("Hinweis: %1\n").arg(note).toUtf8());
     printEntries(listing);
     std::fflush(stdout);
     return ProcessExitCode(appState());

@@ -86,28 +86,40 @@ QString ResultText(int exitCode)
     return QStringLiteral("Unbekannter Fehler: (%1)").arg(exitCode);
 }
 
+QString RunStopText()
+{
+    const AppState& state = appState();
+    switch (state.RunStopCause) {
+    case StopCause::None:
+        return QString();
+    case StopCause::User:
+        return QStringLiteral("Der Kopiervorgang wurde vom Benutzer abgebrochen");
+    case StopCause::WindowClosed:
+        return QStringLiteral("Der Kopiervorgang wurde abgebrochen, weil das Programm geschlossen wurde");
+    case StopCause::Signal:
+        return state.StopSignal > 0
+                   ? QStringLiteral("Der Kopiervorgang wurde durch das Signal %1 abgebrochen").arg(signalName(state.StopSignal))
+                   : QStringLiteral("Der Kopiervorgang wurde durch ein Signal abgebrochen");
+    }
+    return QString();
+}
+
 QString RunResultText()
 {
     const AppState& state = appState();
     const bool endedByStop = state.RobocopyExitCode == terminatedCode || state.RobocopyExitCode == stillActiveCode;
-    if (!endedByStop)
+    const QString stop = RunStopText();
+    if (!endedByStop || stop.isEmpty())
         return ResultText(state.RobocopyExitCode);
-    QString who;
-    switch (state.RunStopCause) {
-    case StopCause::None:
-        return ResultText(state.RobocopyExitCode);
-    case StopCause::User:
-        who = QStringLiteral("vom Benutzer abgebrochen");
-        break;
-    case StopCause::WindowClosed:
-        who = QStringLiteral("abgebrochen, weil das Programm geschlossen wurde");
-        break;
-    case StopCause::Signal:
-        who = state.StopSignal > 0 ? QStringLiteral("durch das Signal %1 abgebrochen").arg(signalName(state.StopSignal))
-                                   : QStringLiteral("durch ein Signal abgebrochen");
-        break;
-    }
-    return QStringLiteral("Fehler: Der Kopiervorgang wurde %1\r\n(***CANCELD      ***)").arg(who);
+    return QStringLiteral("Fehler: %1\r\n(***CANCELD      ***)").arg(stop);
+}
+
+QString RunShortResultText()
+{
+    const AppState& state = appState();
+    if (state.RunStopCause != StopCause::None || state.RobocopyExitCode == terminatedCode)
+        return QStringLiteral("Fehler");
+    return ShortResultText(state.RobocopyExitCode);
 }
 
 QString ShortResultText(int exitCode)
@@ -150,7 +162,7 @@ QString ExpandPlaceholders(const QString& text)
     QString result = text;
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@DATUM@"),
                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")));
-    result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULTSHORT@"), ShortResultText(code));
+    result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULTSHORT@"), RunShortResultText());
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@ROBOCOPYRESULT@"), QString::number(code));
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULT@"), RunResultText());
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@SRC@"), settings.CopySource);

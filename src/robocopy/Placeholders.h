@@ -10,6 +10,13 @@ QString ResultText(int exitCode);
 QString RunResultText();
 // "Erfolgreich", "Überprüfen", "Fehler", or empty for a negative code.
 QString ShortResultText(int exitCode);
+// The short result of the last run: "Fehler" when it was stopped (or the
+// tool was ended), else ShortResultText of its exit code.
+QString RunShortResultText();
+// Who stopped the last run, as a sentence without its full stop ("Der
+// Kopiervorgang wurde durch das Signal SIGTERM abgebrochen"); empty when
+// nothing stopped it.
+QString RunStopText();
 // The eight lines around Robocopy's summary table in the output view, each
 // followed by CR, or the fallback text when no summary header is found.
 QString ExtractSummary();

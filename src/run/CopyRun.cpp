@@ -232,11 +232,15 @@ bool StartCopy(const QString& source, const QString& destination)
         return ReportJobFailure(QStringLiteral("Das Quellverzeichnis \"%1\" existiert nicht.").arg(source), 1);
 
     appendResultBlock(runCopyTool(source, destination));
+    // Both were counted when they happened; here they are told and recorded.
+    if (state.RunStopCause != StopCause::None)
+        TellJobFailure(RunStopText() + QLatin1Char('.'), state.RunStopCause == StopCause::User ? 32 : 16);
     if (state.RobocopyFailed)
-        TellUnattended(QStringLiteral("Robocopy meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4 (64)")
+        TellJobFailure(QStringLiteral("Robocopy meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4")
                            .arg(source, destination)
                            .arg(state.RobocopyExitCode)
-                           .arg(RunResultText().section(QStringLiteral("\r\n"), 0, 0)));
+                           .arg(RunResultText().section(QStringLiteral("\r\n"), 0, 0)),
+                       64);
     if (settings.RobocopyAppendLog)
         AppendOutputToReportLog();
     else

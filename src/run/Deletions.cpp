@@ -24,12 +24,14 @@ void countInside(const QString& directory, Deletions& deletions)
 
 bool SwitchesPurge(const QString& switches)
 {
+    bool purges = false;
     for (const QString& argument : SplitCommandLine(switches)) {
         const QString upper = UpperAscii(argument);
-        if (upper == QLatin1String("/PURGE") || upper == QLatin1String("/MIR"))
-            return true;
+        if (upper == QLatin1String("/L"))
+            return false;
+        purges = purges || upper == QLatin1String("/PURGE") || upper == QLatin1String("/MIR");
     }
-    return false;
+    return purges;
 }
 
 Deletions CountDeletions(const Listing& listing, bool purges)

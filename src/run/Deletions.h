@@ -13,7 +13,8 @@ struct Deletions {
     bool any() const { return files > 0 || directories > 0; }
 };
 
-// Whether the copy tool deletes extras with these switches (/PURGE, /MIR).
+// Whether the copy tool deletes extras with these switches (/PURGE, /MIR,
+// unless /L lists only).
 bool SwitchesPurge(const QString& switches);
 
 // Counts what the extras of `listing` hold, when the run purges. The listing

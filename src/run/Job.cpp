@@ -95,8 +95,7 @@ void runPasses()
     const QList<DirPair> passes = JobPasses(model.settings());
     for (const DirPair& pass : passes) {
         if (appState().EndRequested) {
-            TellUnattended(QStringLiteral("Der Auftrag wurde durch ein Signal beendet; die übrigen Paare laufen nicht. (16)"));
-            AddToExitStatus(16);
+            RecordJobFailure(QStringLiteral("Der Auftrag wurde durch ein Signal beendet; die übrigen Paare laufen nicht."), 16);
             break;
         }
         if (pairList)

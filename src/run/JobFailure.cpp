@@ -16,7 +16,8 @@ bool ReportJobFailure(const QString& message, int value, const QString& debugLin
     return false;
 }
 
-void RecordJobFailure(const QString& message, int value, const QString& debugLine, const QString& detail)
+namespace {
+void tell(const QString& message, int value, const QString& debugLine, const QString& detail)
 {
     const QString line =
         QStringLiteral("%1 (%2)").arg(detail.isEmpty() ? message : message + QStringLiteral(": ") + detail).arg(value);
@@ -24,7 +25,18 @@ void RecordJobFailure(const QString& message, int value, const QString& debugLin
     if (appState().DebugLogging)
         WriteDebugLog(debugLine.isEmpty() ? QStringLiteral("%1 (%2)").arg(message).arg(value) : debugLine);
     AppendRunLogRecord(projectModel().settings().RobocopyOverAllLogfile, QStringLiteral("FEHLER : ") + line);
+}
+}
+
+void RecordJobFailure(const QString& message, int value, const QString& debugLine, const QString& detail)
+{
+    tell(message, value, debugLine, detail);
     AddToExitStatus(value);
+}
+
+void TellJobFailure(const QString& message, int value, const QString& detail)
+{
+    tell(message, value, QString(), detail);
 }
 
 void TellUnattended(const QString& text)

@@ -17,6 +17,10 @@ bool ReportJobFailure(const QString& message, int value, const QString& debugLin
 void RecordJobFailure(const QString& message, int value, const QString& debugLine = QString(),
                       const QString& detail = QString());
 
+// The same for a failure whose value has been added already (a stop counts
+// when it is asked for, the copy tool's failure when it ends).
+void TellJobFailure(const QString& message, int value, const QString& detail = QString());
+
 // Unattended: `text` as one line on standard error, after the program's name
 // and the output written so far. Interactive: nothing.
 void TellUnattended(const QString& text);

@@ -46,6 +46,22 @@ ClassTotal ListingTotals::copied() const
     return sum;
 }
 
+bool ListingPair::fullyRead() const
+{
+    if (exitCode < 0 || exitCode >= 8)
+        return false;
+    const auto found = [this](std::initializer_list<EntryClass> classes) {
+        for (EntryClass entryClass : classes)
+            if (totals[entryClass].count > 0)
+                return true;
+        return false;
+    };
+    const ClassTotal copied = totals.copied();
+    return !((exitCode & 1) && copied.count == 0 && !found({EntryClass::NewDir}))
+        && !((exitCode & 2) && !found({EntryClass::Extra, EntryClass::ExtraDir}))
+        && !((exitCode & 4) && !found({EntryClass::Mismatch}));
+}
+
 void Listing::beginPair(const QString& source, const QString& destination)
 {
     ListingPair pair;
@@ -128,6 +144,14 @@ ListingTotals Listing::totals() const
     for (const ListingPair& pair : m_pairs)
         sum += pair.totals;
     return sum;
+}
+
+bool Listing::fullyRead() const
+{
+    for (const ListingPair& pair : m_pairs)
+        if (!pair.fullyRead())
+            return false;
+    return true;
 }
 
 qint64 Listing::memoryBytes() const

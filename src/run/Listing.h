@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -31,6 +32,12 @@ struct ListingPair {
     QString destination; // as the copy tool got it
     int exitCode = 0;    // the copy tool's
     ListingTotals totals;
+
+    // Whether the entries read account for what the copy tool's value says
+    // it found: a file to copy (1), an extra (2), a mismatch (4), and no
+    // failure (8, 16, or a tool that did not run). When not, the listing
+    // does not show all that a run would do.
+    bool fullyRead() const;
 };
 
 // One entry: a file or directory line of the listing. The path lives in the
@@ -64,6 +71,13 @@ public:
 
     const QList<ListingPair>& pairs() const { return m_pairs; }
     ListingTotals totals() const;
+    // Every pair fully read (ListingPair::fullyRead).
+    bool fullyRead() const;
+
+    // What the trial tells beside its entries: what the run would do beyond
+    // them, what the trial left out.
+    void setNotes(const QStringList& notes) { m_notes = notes; }
+    const QStringList& notes() const { return m_notes; }
     // Bytes held, for the benchmark's memory figures.
     qint64 memoryBytes() const;
 
@@ -75,6 +89,7 @@ private:
     QByteArray m_paths;
     std::vector<ListingEntry> m_entries;
     QList<ListingPair> m_pairs;
+    QStringList m_notes;
     QByteArray m_directory; // the source directory of the file lines that follow
     QByteArray m_sourceRoot;
     QByteArray m_destinationRoot;

@@ -62,7 +62,7 @@ JobDisplay& job()
     return display;
 }
 
-void show()
+void show(bool passEnded = false)
 {
     JobDisplay& display = job();
     FrontEnd& ui = frontEnd();
@@ -83,7 +83,7 @@ void show()
         ui.setProgressMaximum(1000);
         ui.setProgress(permille);
         ui.setProgressText(QString());
-        ui.setStatusText(progress.statusText(display.sinceStart.elapsed()));
+        ui.setStatusText(progress.statusText(passEnded ? 0 : display.sinceStart.elapsed()));
     }
     display.sinceDisplay.start();
 }
@@ -104,44 +104,115 @@ RunProgress::RunProgress(std::optional<ProgressTotals> totals, bool fileLinesLis
 {
 }
 
+namespace {
+// A file a run remembers for a failure line that follows it: with /MT the
+// error comes a while after the file's line.
+constexpr size_t recentFiles = 4096;
+
+// "… ERROR 5 (0x00000005) Copying File /q/a.txt" (or in German): the path.
+QByteArrayView failedCopyPath(QByteArrayView line)
+{
+    static const QByteArrayView actions[] = {"Copying File ", "Kopieren der Datei "};
+    const qsizetype code = line.indexOf("(0x");
+    if (code < 0 || !(line.contains(" ERROR ") || line.contains(" FEHLER ")))
+        return {};
+    const qsizetype close = line.indexOf(") ", code);
+    if (close < 0)
+        return {};
+    const QByteArrayView action = line.sliced(close + 2);
+    for (QByteArrayView known : actions)
+        if (action.startsWith(known))
+            return action.sliced(known.size());
+    return {};
+}
+
+bool namesPath(const QByteArray& name, QByteArrayView path)
+{
+    return path == name || (path.endsWith(name) && path.size() > name.size() && path[path.size() - name.size() - 1] == '/');
+}
+}
+
 void RunProgress::addLine(QByteArrayView utf8Line)
 {
     const ListingLine line = ParseListingLine(utf8Line);
-    if (line.kind != ListingLine::File)
+    if (line.kind != ListingLine::File) {
+        const QByteArrayView failed = failedCopyPath(utf8Line);
+        if (!failed.isEmpty())
+            addFailure(failed);
         return;
+    }
     // /NC leaves the class out: every file line listed is then one copied.
     const bool copied = line.entryClass >= 0 ? IsCopyClass(EntryClass(line.entryClass)) : line.classText.isEmpty();
     if (!copied)
         return;
     ++m_files;
-    if (line.size > 0)
-        m_bytes += line.size;
+    const qint64 size = std::max<qint64>(line.size, 0);
+    m_bytes += size;
+    m_recent.push_back({line.name.toByteArray(), size});
+    if (m_recent.size() > recentFiles)
+        m_recent.pop_front();
+}
+
+void RunProgress::addFailure(QByteArrayView path)
+{
+    const QByteArray key = path.toByteArray();
+    if (m_failedPaths.contains(key))
+        return;
+    m_failedPaths.insert(key);
+    ++m_failedFiles;
+    for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
+        if (!namesPath(it->name, path))
+            continue;
+        m_bytes -= it->size;
+        m_failedBytes += it->size;
+        m_recent.erase(std::next(it).base());
+        --m_files;
+        return;
+    }
+    // Its line is long gone: the file no longer counts as done, its bytes stay unknown.
+    if (m_files > 0)
+        --m_files;
+}
+
+bool RunProgress::beyondTotals() const
+{
+    return m_totals && (m_files + m_failedFiles > m_totals->files || m_bytes + m_failedBytes > m_totals->bytes);
+}
+
+// The share of the totals the run has passed, copied or failed.
+double RunProgress::passedShare() const
+{
+    return m_totals->bytes > 0 ? double(m_bytes + m_failedBytes) / double(m_totals->bytes)
+         : m_totals->files > 0 ? double(m_files + m_failedFiles) / double(m_totals->files)
+                               : 1.0;
 }
 
 int RunProgress::permille() const
 {
     if (!m_totals || !m_fileLinesListed)
         return -1;
-    const double share = m_totals->bytes > 0 ? double(m_bytes) / double(m_totals->bytes)
-                         : m_totals->files > 0 ? double(m_files) / double(m_totals->files)
-                                               : 1.0;
-    return int(std::clamp(share, 0.0, 1.0) * 1000);
+    return int(std::clamp(passedShare(), 0.0, 1.0) * 1000);
 }
 
 QString RunProgress::statusText(qint64 elapsedMilliseconds) const
 {
     if (!m_fileLinesListed)
         return NoProgressText;
+    const QString failed =
+        m_failedFiles > 0 ? QStringLiteral(" (%1 fehlgeschlagen)").arg(german().toString(m_failedFiles)) : QString();
     if (!m_totals)
-        return QStringLiteral("%1, %2 kopiert").arg(FileCountText(m_files), ByteSizeText(m_bytes));
-    QString text = QStringLiteral("%1 von %2, %3")
-                       .arg(german().toString(m_files), FileCountText(m_totals->files),
+        return QStringLiteral("%1%2, %3 kopiert").arg(FileCountText(m_files), failed, ByteSizeText(m_bytes));
+    // More than the count before the run found: the source has changed since.
+    if (beyondTotals())
+        return QStringLiteral("%1%2, %3 kopiert; die Quelle hat sich seit dem Zählen geändert (%4 gezählt)")
+            .arg(FileCountText(m_files), failed, ByteSizeText(m_bytes), FileCountText(m_totals->files));
+    QString text = QStringLiteral("%1 von %2%3, %4")
+                       .arg(german().toString(m_files), FileCountText(m_totals->files), failed,
                             bytesOfTotal(m_bytes, m_totals->bytes));
-    // The rate so far; none before a second of copying or past the totals.
+    // The rate so far; none before a second of copying or at the end.
     const int done = permille();
     if (elapsedMilliseconds >= 1000 && done > 0 && done < 1000) {
-        const double share = m_totals->bytes > 0 ? double(m_bytes) / double(m_totals->bytes)
-                                                 : double(m_files) / double(m_totals->files);
+        const double share = passedShare();
         const double left = elapsedMilliseconds / 1000.0 * (1.0 - share) / share;
         text += QStringLiteral(", ") + TimeLeftText(qint64(left + 0.5));
     }
@@ -181,7 +252,7 @@ void ObserveRunLine(QByteArrayView utf8Line)
 
 void EndPassProgress()
 {
-    show();
+    show(true);
 }
 
 const RunProgress& JobProgress()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
+
+#include <deque>
 
 #include <optional>
 
@@ -15,10 +19,12 @@ struct ProgressTotals {
 QString TimeLeftText(qint64 seconds);
 
 // The overall progress of a real run, counted from its output: every file
-// line of a class that is copied is a file (and its bytes) done. With totals
-// the progress is a share of them, with the time left from the rate so far;
-// without, only what is done; with /NFL the tool prints no file lines, and no
-// progress can be shown.
+// line of a class that is copied is a file (and its bytes) done, until an
+// error line says that copying it failed: then it counts as failed instead.
+// With totals the progress is a share of them (failed files are passed too),
+// with the time left from the rate so far; without, only what is done; with
+// /NFL the tool prints no file lines, and no progress can be shown. More done
+// than counted before means that the source changed: the text says so.
 class RunProgress {
 public:
     RunProgress() = default;
@@ -31,19 +37,33 @@ public:
     bool fileLinesListed() const { return m_fileLinesListed; }
     qint64 filesDone() const { return m_files; }
     qint64 bytesDone() const { return m_bytes; }
+    qint64 filesFailed() const { return m_failedFiles; }
     // Per mille of the totals (bytes, or files when there are no bytes);
     // -1 without totals or file lines.
     int permille() const;
     // "1.234 von 5.678 Dateien, 1,2 von 3,4 GB, noch etwa 2 Min." after
-    // `elapsedMilliseconds` of copying (the status line); without totals
-    // "1.234 Dateien, 1,2 GB kopiert" (the bar).
+    // `elapsedMilliseconds` of copying (the status line; 0 at the end: no
+    // time left); without totals "1.234 Dateien, 1,2 GB kopiert" (the bar).
+    // Failed files follow the files done: "(2 fehlgeschlagen)".
     QString statusText(qint64 elapsedMilliseconds) const;
 
 private:
+    struct Listed {
+        QByteArray name; // as the file line gave it (a full path with /FP)
+        qint64 size;
+    };
+    void addFailure(QByteArrayView path);
+    bool beyondTotals() const;
+    double passedShare() const;
+
     std::optional<ProgressTotals> m_totals;
     bool m_fileLinesListed = true;
     qint64 m_files = 0;
     qint64 m_bytes = 0;
+    qint64 m_failedFiles = 0;
+    qint64 m_failedBytes = 0;
+    std::deque<Listed> m_recent;   // the last files counted as done, for a failure that follows
+    QSet<QByteArray> m_failedPaths; // a failure told again on a retry counts once
 };
 
 // The text the progress bar shows when the tool lists no files.

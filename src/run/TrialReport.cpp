@@ -45,3 +45,11 @@ QString ListingTimeText(qint64 time)
     return QStringLiteral("%1.%2.%3 %4:%5:%6")
         .arg(two(1000000), two(100000000), QString::number(time / 10000000000LL), two(10000), two(100), two(1));
 }
+
+QString UnreadPairText(const ListingPair& pair)
+{
+    return QStringLiteral("Der Probelauf konnte nicht alles lesen, was der Kopiervorgang für \"%1\" => \"%2\" täte "
+                          "(Rückgabewert des Kopiermoduls: %3).")
+        .arg(pair.source, pair.destination)
+        .arg(pair.exitCode);
+}

@@ -11,3 +11,6 @@ QString FileCountText(qint64 count);
 QString DirectoryCountText(qint64 count);
 // A time of the listing (yyyymmddhhmmss) as "15.03.2011 12:00:00"; empty for -1.
 QString ListingTimeText(qint64 time);
+// What the preview says of a pair that it could not read whole
+// (ListingPair::fullyRead), so that it never looks like nothing to do.
+QString UnreadPairText(const ListingPair& pair);

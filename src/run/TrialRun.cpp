@@ -6,11 +6,11 @@
 #include "robocopy/SwitchBuilder.h"
 #include "run/ConsoleCapture.h"
 #include "run/JobFailure.h"
+#include "run/TrialSwitches.h"
 #include "run/Validation.h"
 #include "support/FileHelpers.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
-#include "support/TextCompare.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,8 +60,9 @@ void runPass(const DirPair& pass, Listing& listing)
     const QString effectiveSource = EffectiveSource(source);
     const QString effectiveDestination = EffectiveDestination(source, absolutePath(pass.Destination),
                                                               settings.RobocopyAddLastSourceSubDirToDestDir);
-    const QString parameters = CopyToolParameters(effectiveSource, effectiveDestination,
-                                                  TrimText(TrialSwitches(settings, state.RobocopyVersion)));
+    const QString switches =
+        FormTrialSwitches(BuildRobocopyParameters(settings, state.RobocopyVersion), state.RobocopyVersion).switches;
+    const QString parameters = CopyToolParameters(effectiveSource, effectiveDestination, switches);
     listing.beginPair(effectiveSource, effectiveDestination);
     frontEnd().setStatusText(QStringLiteral("Probelauf: %1 => %2").arg(effectiveSource, effectiveDestination));
     EventPump events;
@@ -86,11 +87,6 @@ void runPass(const DirPair& pass, Listing& listing)
 }
 }
 
-QString TrialSwitches(const ProjectSettings& settings, RobocopyVersion build)
-{
-    return BuildRobocopyParameters(settings, build) + QStringLiteral(" /L");
-}
-
 bool RunTrial(Listing& listing)
 {
     AppState& state = appState();
@@ -107,6 +103,8 @@ bool RunTrial(Listing& listing)
     if (!ValidateProject())
         return false;
     DetectRobocopyBuild();
+    listing.setNotes(TrialNotes(FormTrialSwitches(
+        BuildRobocopyParameters(projectModel().settings(), state.RobocopyVersion), state.RobocopyVersion)));
     for (const DirPair& pass : JobPasses(projectModel().settings())) {
         if (state.EndRequested) {
             AddToExitStatus(16);

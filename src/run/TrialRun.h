@@ -7,14 +7,12 @@
 
 #include <QString>
 
-// The switches of a trial run: the job's own with the list-only switch added.
-QString TrialSwitches(const ProjectSettings& settings, RobocopyVersion build);
-
 // A trial run ("Probelauf"): every pass of the job as a run would make it,
-// validated the same way, with the list-only switch added and nothing else
-// changed. It writes no report log, RunLog, debug line or mail, leaves the
-// project and the output view as they are, and the copy tool touches no file.
-// Each pass's lines go into `listing`. The job's failure values are added to
+// validated the same way, with the trial's own switches (TrialSwitches: one
+// pass, list-only, nothing written, every entry listed). It writes no report
+// log, RunLog, debug line or mail, leaves the project and the output view as
+// they are, and the copy tool touches no file. Each pass's lines go into
+// `listing`, and what the trial leaves out into its notes. The job's failure values are added to
 // ExitStatus (which starts at 0); a stop ends it as it ends a job. True when
 // every pass ran and nothing failed.
 bool RunTrial(Listing& listing);

@@ -4,6 +4,7 @@
 #include "robocopy/SwitchBuilder.h"
 #include "run/Job.h"
 #include "run/RunProgress.h"
+#include "run/TrialReport.h"
 #include "run/TrialRun.h"
 #include "support/AppState.h"
 #include "support/FrontEnd.h"
@@ -36,6 +37,7 @@ PreviewView::PreviewView(QWidget* parent)
       m_pairChoice(new QComboBox(this)),
       m_chart(new TotalsChart(this)),
       m_deletionLine(new QLabel(this)),
+      m_notes(new QLabel(this)),
       m_classFilter(new QComboBox(this)),
       m_textFilter(new QLineEdit(this)),
       m_rowCount(new QLabel(this)),
@@ -48,6 +50,7 @@ PreviewView::PreviewView(QWidget* parent)
     m_pairChoice->setObjectName(QStringLiteral("previewPairChoice"));
     m_chart->setObjectName(QStringLiteral("previewTotals"));
     m_deletionLine->setObjectName(QStringLiteral("previewDeletions"));
+    m_notes->setObjectName(QStringLiteral("previewNotes"));
     m_classFilter->setObjectName(QStringLiteral("previewClassFilter"));
     m_textFilter->setObjectName(QStringLiteral("previewTextFilter"));
     m_rowCount->setObjectName(QStringLiteral("previewRowCount"));
@@ -60,6 +63,9 @@ PreviewView::PreviewView(QWidget* parent)
     m_deletionLine->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     m_deletionLine->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_deletionLine->hide();
+    m_notes->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_notes->setWordWrap(true);
+    m_notes->hide();
     m_classFilter->addItem(QStringLiteral("Alle Klassen"), -1);
     for (int i = 0; i < EntryClassCount; ++i)
         m_classFilter->addItem(EntryClassName(EntryClass(i)), i);
@@ -111,6 +117,7 @@ void PreviewView::buildLayout()
     layout->addLayout(totalsRow);
     layout->addWidget(m_chart);
     layout->addWidget(m_deletionLine);
+    layout->addWidget(m_notes);
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(new QLabel(QStringLiteral("Einträge:"), this));
     filterRow->addWidget(m_classFilter);
@@ -165,6 +172,16 @@ void PreviewView::showListing()
                                   .arg(pair.source, pair.destination)
                                   .arg(pair.exitCode));
     showTotals(0);
+    QStringList notes;
+    for (const ListingPair& pair : m_listing->pairs())
+        if (!pair.fullyRead())
+            notes.append(UnreadPairText(pair));
+    notes += m_listing->notes();
+    m_notes->setText(notes.join(QLatin1Char('\n')));
+    m_notes->setVisible(!notes.isEmpty());
+    m_chart->setEmptyText(m_listing->fullyRead() && !m_listing->pairs().isEmpty()
+                              ? QStringLiteral("Nichts zu tun.")
+                              : QStringLiteral("Der Probelauf konnte nicht lesen, was der Kopiervorgang täte."));
     m_deletionLine->setVisible(m_deletions.any());
     if (m_deletions.any())
         m_deletionLine->setText(DeletionText(m_deletions).toHtmlEscaped()

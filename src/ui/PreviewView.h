@@ -18,7 +18,8 @@ class TotalsChart;
 
 // The trial run ("Probelauf") in the window: the totals per pair and in all
 // as bars and figures, the red line when the run would delete something (with
-// its first entry a click away), every entry in a table that sorts by each
+// its first entry a click away), what the trial could not show (a pair not
+// read whole, the watching that would follow, a job file left out), every entry in a table that sorts by each
 // column and filters by class and text, and the start of the real run.
 class PreviewView : public QWidget {
     Q_OBJECT
@@ -56,6 +57,7 @@ private:
     QComboBox* m_pairChoice;
     TotalsChart* m_chart;
     QLabel* m_deletionLine;
+    QLabel* m_notes;
     QComboBox* m_classFilter;
     QLineEdit* m_textFilter;
     QLabel* m_rowCount;

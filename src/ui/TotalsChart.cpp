@@ -30,9 +30,15 @@ QColor barColour(EntryClass entryClass)
 }
 }
 
-TotalsChart::TotalsChart(QWidget* parent) : QWidget(parent)
+TotalsChart::TotalsChart(QWidget* parent) : QWidget(parent), m_emptyText(QStringLiteral("Nichts zu tun."))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TotalsChart::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    update();
 }
 
 void TotalsChart::setTotals(const ListingTotals& totals)
@@ -77,7 +83,7 @@ void TotalsChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QList<EntryClass> shown = shownClasses();
     if (shown.isEmpty()) {
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Nichts zu tun."));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_emptyText);
         return;
     }
     qint64 largestBytes = 1;

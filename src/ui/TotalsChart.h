@@ -13,6 +13,8 @@ public:
     explicit TotalsChart(QWidget* parent = nullptr);
 
     void setTotals(const ListingTotals& totals);
+    // What the chart says when no class occurs ("Nichts zu tun." unless set).
+    void setEmptyText(const QString& text);
     // The figures of each row as shown, for tests: "Neu: 2 Dateien, 4,0 KB".
     QStringList rowTexts() const;
 
@@ -26,4 +28,5 @@ private:
     QString figures(EntryClass entryClass) const;
 
     ListingTotals m_totals;
+    QString m_emptyText;
 };

@@ -235,8 +235,11 @@ TEST_P(FailingCopyJob, EndsWithTheValueOfItsFailure)
         << result.describe();
     const QStringList runLogLines = ReadCrLfLines(runLog);
     if (job.toolExitCode) {
-        ASSERT_EQ(runLogLines.size(), 3) << runLogLines.join('\n').toStdString();
-        EXPECT_TRUE(runLogLines[1].endsWith(QStringLiteral(" : %1").arg(*job.toolExitCode))) << runLogLines[1].toStdString();
+        // The tool's failure is recorded before the pair's end, as standard error tells it.
+        ASSERT_EQ(runLogLines.size(), 4) << runLogLines.join('\n').toStdString();
+        EXPECT_TRUE(runLogLines[1].contains(QStringLiteral(" : FEHLER : ")) && runLogLines[1].endsWith(errorLine))
+            << runLogLines[1].toStdString();
+        EXPECT_TRUE(runLogLines[2].endsWith(QStringLiteral(" : %1").arg(*job.toolExitCode))) << runLogLines[2].toStdString();
         EXPECT_TRUE(ReadCrLfLines(reportLog).contains(
             QStringLiteral("Robocopy-Rückgabewert (%1):").arg(*job.toolExitCode)));
     } else {

@@ -39,10 +39,22 @@ TEST(JobOutcome, FourFailedPairsEndWith64)
         workspace.run({QStringLiteral("/AUTO"), QStringLiteral("/P:") + workspace.path(QStringLiteral("job.prj"))});
     ASSERT_TRUE(result.finished) << result.describe();
     EXPECT_EQ(result.exitCode, 64) << result.describe();
+    // Each failure of the copy tool is told on standard error and recorded
+    // in the run log, before the pair's end.
     int ends = 0;
-    for (const QString& record : ReadCrLfLines(runLog))
-        ends += record.contains(QStringLiteral(" : ENDE ")) && record.endsWith(QStringLiteral(" : 16"));
+    int failures = 0;
+    QString previous;
+    for (const QString& record : ReadCrLfLines(runLog)) {
+        const bool end = record.contains(QStringLiteral(" : ENDE ")) && record.endsWith(QStringLiteral(" : 16"));
+        ends += end;
+        failures += record.contains(QStringLiteral(" : FEHLER : Robocopy meldete "))
+                    && record.endsWith(QStringLiteral(" den Rückgabewert 16: Fehler: Es wurde nichts kopiert, evtl. stimmen die RoboCopyParameter nicht. (64)"));
+        EXPECT_TRUE(!end || previous.contains(QStringLiteral(" : FEHLER : "))) << record.toStdString();
+        previous = record;
+    }
     EXPECT_EQ(ends, 4);
+    EXPECT_EQ(failures, 4) << ReadCrLfLines(runLog).join('\n').toStdString();
+    EXPECT_EQ(result.err.count(QStringLiteral("den Rückgabewert 16: ")), 4) << result.describe();
 }
 
 // The arguments the copy tool gets for a project, written out: every switch

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <csignal>
 
 namespace {
 const QString user = QStringLiteral("tester");
@@ -83,6 +86,42 @@ protected:
                              {{QStringLiteral("TRALVISYNC_CA_FILE"), Certificates().caFile}});
     }
 };
+
+// A run stopped by a signal still mails its report, and the default subject
+// calls it what it is.
+TEST_F(MailJob, AStoppedRunIsAFailureInTheSubject)
+{
+    const auto server = startServer(password);
+    ASSERT_TRUE(server->started());
+    const QString script = workspace.path(QStringLiteral("skript.txt"));
+    const QString arguments = workspace.path(QStringLiteral("argumente.txt"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("out gestartet\\n\nsleep 20000\n");
+    }
+    project(server->port(), 0)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPath"), QStringLiteral(FAKE_COPY_TOOL))
+        .save(projectPath);
+    QProcess process;
+    workspace.start(process, {QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath},
+                    {{QStringLiteral("TRALVISYNC_CA_FILE"), Certificates().caFile},
+                     {QStringLiteral("FAKE_COPY_SCRIPT"), script},
+                     {QStringLiteral("FAKE_COPY_ARGS"), arguments}});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(arguments); }, 10000));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const ProgramResult result = Workspace::finish(process);
+    ASSERT_TRUE(result.finished) << result.describe();
+    EXPECT_EQ(result.exitCode, 16 + 64) << result.describe();
+    const QString subject = server->mail(1)[QStringLiteral("subject")].toString();
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       QStringLiteral(R"(Report \d{4}-\d{2}-\d{2}  \d{2}:\d{2}:\d{2})")
+                                       + literal(QStringLiteral(" - Fehler : Kopie von \"%1\" nach \"%2\"")
+                                                     .arg(source, destination))))
+                    .match(subject)
+                    .hasMatch())
+        << subject.toStdString() << "\n" << server->events().join('\n').toStdString();
+}
 
 // Mails with the diagnostic log on; it starts and ends absent.
 class DebugLogMailJob : public MailJob, public ::testing::WithParamInterface<bool> {

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -123,6 +124,25 @@ int main(int argc, char** argv)
     window.findChild<QPushButton*>(QStringLiteral("barItemPreview"))->click();
     settle();
     bool saved = save(window, target, "probelauf.png");
+
+    // Whatever the job logs or watches, the trial shows every entry; it tells
+    // that the real run would go on watching.
+    const auto repeatTrial = [&](const std::function<void(ProjectSettings&)>& change, const char* name) {
+        projectModel().change(SettingKind::SwitchOption, change);
+        settle();
+        window.findChild<QPushButton*>(QStringLiteral("previewRepeat"))->click();
+        settle();
+        saved = save(window, target, name) && saved;
+    };
+    repeatTrial([](ProjectSettings& s) { s.RobocopyLogSuppressFileClasses = true; }, "probelauf-nc-purge.png");
+    repeatTrial(
+        [](ProjectSettings& s) {
+            s.RobocopyLogSuppressFileClasses = false;
+            s.RobocopyParameter += QStringLiteral(" /MON:1");
+        },
+        "probelauf-mon.png");
+    projectModel().change(SettingKind::SwitchOption,
+                          [](ProjectSettings& s) { s.RobocopyParameter = DefaultRobocopyParameter; });
 
     // The run: 200 files of 18 MiB, caught after about 20 s.
     const QString script = work.filePath("script.txt");

@@ -94,13 +94,17 @@ TEST_F(ProjectLock, ASecondRunOfTheProjectCopiesNothingAndEndsWithTwo)
     const ProgramResult firstResult = stop(first);
     ASSERT_TRUE(firstResult.finished) << firstResult.describe();
     const QStringList records = ReadCrLfLines(runLog);
-    ASSERT_EQ(records.size(), 5) << records.join('\n').toStdString();
+    // The two refused runs, then the stop of the first and its ended tool, then its end.
+    ASSERT_EQ(records.size(), 7) << records.join('\n').toStdString();
     EXPECT_TRUE(records[0].contains(QStringLiteral(" : START "))) << records[0].toStdString();
     EXPECT_TRUE(records[1].endsWith(QStringLiteral(" : FEHLER : ") + underWay.arg(projectPath) + QStringLiteral(" (2)")))
         << records[1].toStdString();
     EXPECT_TRUE(records[2].endsWith(QStringLiteral(" : FEHLER : ") + underWay.arg(link) + QStringLiteral(" (2)")))
         << records[2].toStdString();
-    EXPECT_TRUE(records[3].contains(QStringLiteral(" : ENDE "))) << records[3].toStdString();
+    EXPECT_TRUE(records[3].contains(QStringLiteral(" : FEHLER : Der Kopiervorgang wurde durch das Signal ")))
+        << records[3].toStdString();
+    EXPECT_TRUE(records[4].contains(QStringLiteral(" : FEHLER : Robocopy meldete "))) << records[4].toStdString();
+    EXPECT_TRUE(records[5].contains(QStringLiteral(" : ENDE "))) << records[5].toStdString();
 
     // Once the first run has ended, the project runs again.
     ASSERT_TRUE(QFile::remove(toolScript));

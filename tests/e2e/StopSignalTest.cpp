@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -119,14 +120,27 @@ TEST_P(StopSignalCase, StopsTheToolAndEndsTheJobAsClosingTheWindowDoes)
     ASSERT_TRUE(result.finished) << result.describe();
     EXPECT_EQ(result.exitCode, 16 + 64) << result.describe();
     EXPECT_FALSE(processWithArgumentRuns(destination)) << "the copy tool still runs";
+    // The stop and the stopped tool are told on standard error and recorded in the run log.
+    const QString stopLine = QStringLiteral("Der Kopiervorgang wurde durch das Signal %1 abgebrochen. (16)")
+                                 .arg(QString::fromLatin1(c.signalName));
+    EXPECT_TRUE(result.err.contains(stopLine + QLatin1Char('\n'))) << result.describe();
     const QStringList records = ReadCrLfLines(runLog);
-    ASSERT_EQ(records.size(), 3) << records.join('\n').toStdString();
-    EXPECT_TRUE(records[1].contains(QStringLiteral(" : ENDE ")) && records[1].endsWith(QStringLiteral(" : -3")))
-        << records[1].toStdString();
+    ASSERT_EQ(records.size(), 5) << records.join('\n').toStdString();
+    EXPECT_TRUE(records[1].endsWith(QStringLiteral(" : FEHLER : ") + stopLine)) << records[1].toStdString();
+    EXPECT_TRUE(records[2].contains(QStringLiteral(" : FEHLER : Robocopy meldete ")) && records[2].endsWith(QStringLiteral(" (64)")))
+        << records[2].toStdString();
+    EXPECT_TRUE(records[3].contains(QStringLiteral(" : ENDE ")) && records[3].endsWith(QStringLiteral(" : -3")))
+        << records[3].toStdString();
     const QStringList report = ReadCrLfLines(reportLog);
     EXPECT_TRUE(report.contains(QStringLiteral("gestartet")));
     EXPECT_FALSE(report.contains(QStringLiteral("nie")));
     EXPECT_TRUE(report.contains(abortLine));
+    // The header takes the default mail subject: a stopped run is "Fehler".
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^Report .* - Fehler : Kopie von \"%1\" nach \"%2\"$")
+                                                      .arg(QRegularExpression::escape(source),
+                                                           QRegularExpression::escape(destination))))
+                     .isEmpty())
+        << report.join('\n').toStdString();
     // The result says who stopped the run, and so does standard error.
     const QString stopped = QStringLiteral("Fehler: Der Kopiervorgang wurde durch das Signal %1 abgebrochen")
                                 .arg(QString::fromLatin1(c.signalName));
@@ -161,7 +175,7 @@ TEST_F(StopSignal, ASecondSignalEndsTheProgramAtOnce)
     startJob(process);
     ASSERT_TRUE(toolStarted());
     ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(WaitFor([this] { return ReadCrLfLines(runLog).size() == 3; }, 10000)) << "the run was not ended";
+    ASSERT_TRUE(WaitFor([this] { return ReadCrLfLines(runLog).size() == 5; }, 10000)) << "the run was not ended";
     ASSERT_FALSE(process.waitForFinished(300)) << "the job should wait for the mail server";
 
     ::kill(pid_t(process.processId()), SIGTERM);

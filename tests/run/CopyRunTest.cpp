@@ -163,7 +163,12 @@ TEST_F(CopyRun, ToolThatCannotStartIsARobocopyErrorWithTheReason)
     const qsizetype result = output.indexOf("Unbekannter Fehler: (-1)");
     ASSERT_GE(result, 0);
     EXPECT_EQ(output.value(result + 1), reason) << output.join('\n').toStdString();
-    EXPECT_EQ(debugLines(), QStringList{reason}) << "unattended: standard error and the debug log";
+    // Unattended: standard error and the debug log, the reason first, then the failure it makes.
+    const QStringList debug = debugLines();
+    ASSERT_EQ(debug.size(), 2) << debug.join('\n').toStdString();
+    EXPECT_EQ(debug[0], reason);
+    EXPECT_TRUE(debug[1].startsWith("Robocopy meldete für ") && debug[1].endsWith(" den Rückgabewert -1: Unbekannter Fehler: (-1) (64)"))
+        << debug[1].toStdString();
 }
 
 TEST_F(CopyRun, EmptyReportLogNameGetsTheTemporaryDefault)
@@ -246,7 +251,12 @@ TEST_F(CopyRun, StopDuringTheRunEndsTheToolAndIsReported)
     EXPECT_GE(output.count(AbortLine), 1);
     EXPECT_TRUE(output.contains("Fehler: Der Kopiervorgang wurde vom Benutzer abgebrochen"));
     EXPECT_FALSE(output.contains("Unbekannter Fehler: (-3)"));
-    EXPECT_TRUE(fileLines("run.log")[1].endsWith(" : -3"));
+    // The stop and the ended tool are recorded before the pair's end.
+    const QStringList runLog = fileLines("run.log");
+    ASSERT_GE(runLog.size(), 5) << runLog.join('\n').toStdString();
+    EXPECT_TRUE(runLog[1].endsWith(" : FEHLER : Der Kopiervorgang wurde vom Benutzer abgebrochen. (32)")) << runLog[1].toStdString();
+    EXPECT_TRUE(runLog[2].contains(" : FEHLER : Robocopy meldete ")) << runLog[2].toStdString();
+    EXPECT_TRUE(runLog[3].endsWith(" : -3")) << runLog[3].toStdString();
 }
 
 // The capture hands over what was left after a stop in one piece.

@@ -97,27 +97,31 @@ TEST_F(Job, UnattendedJobOverThreePairs)
     EXPECT_EQ(projectModel().settings().CopySource, path("quelle3"));
     EXPECT_EQ(projectModel().settings().CopyDestination, path("ziel3"));
 
-    // Three records a pass, and the failed mail of the second after them.
+    // Three records a pass, the second with its tool's failure before its
+    // end and the failed mail after them.
     const QStringList runLog = runLogLines();
-    ASSERT_EQ(runLog.size(), 10);
+    ASSERT_EQ(runLog.size(), 11) << runLog.join('\n').toStdString();
+    EXPECT_TRUE(runLog[4].contains(" : FEHLER : Robocopy meldete ") && runLog[4].endsWith(" (64)"))
+        << runLog[4].toStdString();
     const QString stamp = R"(^\d{4}-\d\d-\d\d  \d\d:\d\d:\d\d : )";
     EXPECT_TRUE(QRegularExpression(stamp + QRegularExpression::escape(
                                                "FEHLER : Fehler bei SendMail: Die Report-E-Mail wurde nicht zugestellt. (4)")
                                    + "$")
-                    .match(runLog[6])
+                    .match(runLog[7])
                     .hasMatch())
-        << runLog[6].toStdString();
+        << runLog[7].toStdString();
     const QList<int> codes = {1, 8, 1};
     for (int pass = 0; pass < 3; ++pass) {
-        const int first = pass * 3 + (pass == 2 ? 1 : 0);
+        const int first = pass * 3 + (pass == 2 ? 2 : 0);
+        const int end = first + (pass == 1 ? 2 : 1);
         const QString pair = QRegularExpression::escape(
             QStringLiteral("(\"%1\" => \"%2\")").arg(path(QStringLiteral("quelle%1").arg(pass + 1)), path(QStringLiteral("ziel%1").arg(pass + 1))));
         EXPECT_TRUE(QRegularExpression(stamp + "START " + pair + "$").match(runLog[first]).hasMatch())
             << runLog[first].toStdString();
         EXPECT_TRUE(QRegularExpression(stamp + "ENDE " + pair + QStringLiteral(" : %1$").arg(codes[pass]))
-                        .match(runLog[first + 1]).hasMatch())
-            << runLog[first + 1].toStdString();
-        EXPECT_EQ(runLog[first + 2], "********************");
+                        .match(runLog[end]).hasMatch())
+            << runLog[end].toStdString();
+        EXPECT_EQ(runLog[end + 1], "********************");
     }
 
     const QStringList report = QString::fromUtf8(readFile(path("report.log"))).split("\r\n");
@@ -127,8 +131,11 @@ TEST_F(Job, UnattendedJobOverThreePairs)
     EXPECT_TRUE(report.contains("(               COPY)"));
     EXPECT_EQ(report.count(QString(154, '*')), 2);
 
-    EXPECT_EQ(debugLines(), QStringList({"Fehler bei SendMail (4)",
-                                         "Während des Vorganges ist ein Fehler aufgetreten."}));
+    const QStringList debug = debugLines();
+    ASSERT_EQ(debug.size(), 3) << debug.join('\n').toStdString();
+    EXPECT_TRUE(debug[0].startsWith("Robocopy meldete für \"" + path("quelle2") + "\"") && debug[0].endsWith(" (64)"))
+        << debug[0].toStdString();
+    EXPECT_EQ(debug.mid(1), QStringList({"Fehler bei SendMail (4)", "Während des Vorganges ist ein Fehler aufgetreten."}));
 }
 
 // The window's start while the built program runs the same project
@@ -282,10 +289,12 @@ TEST_F(Job, StopDuringTheSecondPairEndsThePairLoop)
     RunJob();
     EXPECT_EQ(appState().ExitStatus, 96);
     EXPECT_EQ(toolStarts(), 2);
-    EXPECT_EQ(mails, QStringList{path("quelle2")}); // no short result for -3, and trimmed
+    EXPECT_EQ(mails, QStringList{path("quelle2") + " Fehler"}); // a stopped run is a failure
     const QStringList runLog = runLogLines();
-    ASSERT_EQ(runLog.size(), 6);
-    EXPECT_TRUE(runLog[4].endsWith(" : -3")) << runLog[4].toStdString();
+    ASSERT_EQ(runLog.size(), 8) << runLog.join('\n').toStdString();
+    EXPECT_TRUE(runLog[4].endsWith(" : FEHLER : Der Kopiervorgang wurde vom Benutzer abgebrochen. (32)"))
+        << runLog[4].toStdString();
+    EXPECT_TRUE(runLog[6].endsWith(" : -3")) << runLog[6].toStdString();
 }
 
 // The result block of a stopped run says who stopped it, not "unknown error".
@@ -349,7 +358,11 @@ TEST_F(Job, AnEndRequestStopsTheRunOrTheRemainingPasses)
         EXPECT_EQ(toolStarts(), c.toolStarts) << c.name;
         EXPECT_EQ(appState().ExitStatus, c.exitStatus) << c.name;
         EXPECT_EQ(mails.size(), c.toolStarts) << c.name << ": the stopped pass still decides its mail";
-        EXPECT_EQ(runLogLines().size(), 3 * c.toolStarts) << c.name;
+        // Three records a pass; the stop adds its own and the ended tool's,
+        // the passes left out one that says so.
+        EXPECT_EQ(runLogLines().size(), 3 * c.toolStarts + 2 * c.duringRun + !c.duringRun)
+            << c.name << "\n" << runLogLines().join('\n').toStdString();
+        EXPECT_EQ(runLogLines().filter(" : FEHLER : ").size(), c.duringRun ? 2 : 1) << c.name;
         TearDown();
     }
 }

@@ -71,6 +71,7 @@ struct ScriptedCase {
     const char* extraSwitch;
     QStringList atPause; // the beginnings of the last things shown before the tool goes on after four files
     QStringList atEnd;   // the beginnings of the last things shown
+    const char* afterFour = ""; // more of the tool's script after the first four files
 };
 
 class ScriptedRun : public RunTest, public ::testing::WithParamInterface<ScriptedCase> {};
@@ -83,7 +84,7 @@ TEST_P(ScriptedRun, ShowsTheProgressAtKnownPoints)
     ProgressFrontEnd ui;
     setFrontEnd(&ui);
     const QByteArray line = fileLine("New File", 1048576).replace("\t", "\\t") + "\\n";
-    scriptTool(QString::fromUtf8("repeat 4 " + line + "\nsleep 1500\nrepeat 6 " + line + "\nout "
+    scriptTool(QString::fromUtf8("repeat 4 " + line + "\n" + c.afterFour + "sleep 1500\nrepeat 6 " + line + "\nout "
                                  + fileLine("same", 1048576).replace("\t", "\\t") + "\\n\nexit 1\n"));
     edit([&](ProjectSettings& s) {
         s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
@@ -110,6 +111,7 @@ TEST_P(ScriptedRun, ShowsTheProgressAtKnownPoints)
     expectBeginnings(atPause, c.atPause);
     expectBeginnings(ui.shown.mid(ui.shown.size() - c.atEnd.size()), c.atEnd);
     EXPECT_EQ(JobProgress().filesDone(), 10);
+    EXPECT_FALSE(ui.shown.last().contains("noch etwa")) << "the run has ended: " << ui.shown.last().toStdString();
     BeginJobProgress(std::nullopt); // the next test's job starts without totals
 }
 
@@ -123,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Balken bis 100: 10 Dateien, 10,0 MB kopiert"}},
         ScriptedCase{"WithoutFileLines", ProgressTotals{10, 10 * 1048576}, " /NFL",
                      {"Balken bis 1: Kein Fortschritt anzeigbar (/NFL)"},
-                     {"Balken bis 1: Kein Fortschritt anzeigbar (/NFL)"}}),
+                     {"Balken bis 1: Kein Fortschritt anzeigbar (/NFL)"}},
+        // Two more files whose copies fail (one of them told again on a
+        // retry); the run then copies less than counted and ends early.
+        ScriptedCase{"FailedCopies", ProgressTotals{14, 14 * 1048576}, "",
+                     {"Balken 428/1000: ", "Status: 4 von 14 Dateien (2 fehlgeschlagen), 4,0 von 14,0 MB, noch etwa "},
+                     {"Balken 857/1000: ", "Status: 10 von 14 Dateien (2 fehlgeschlagen), 10,0 von 14,0 MB"},
+                     "out \\t    New File  \\t       1048576\\t/q/a.txt\\n\\t    New File  \\t       1048576\\t/q/b.txt\\n\n"
+                     "out 2026/12/16 21:00:00 ERROR 5 (0x00000005) Copying File /q/a.txt\\nZugriff verweigert.\\n\n"
+                     "out 2026/12/16 21:00:00 ERROR 5 (0x00000005) Copying File /q/a.txt\\nZugriff verweigert.\\n\n"
+                     "out 2026/12/16 21:00:00 FEHLER 28 (0x0000001C) Kopieren der Datei /q/b.txt\\nKein Platz.\\n\n"},
+        ScriptedCase{"SourceGrewSinceTheCount", ProgressTotals{3, 3 * 1048576}, "",
+                     {"Balken 1000/1000: ", "Status: 4 Dateien, 4,0 MB kopiert; die Quelle hat sich seit dem Zählen geändert (3 Dateien gezählt)"},
+                     {"Balken 1000/1000: ", "Status: 10 Dateien, 10,0 MB kopiert; die Quelle hat sich seit dem Zählen geändert (3 Dateien gezählt)"}}),
     [](const ::testing::TestParamInfo<ScriptedCase>& info) { return std::string(info.param.name); });
 }

@@ -134,12 +134,13 @@ TEST_F(Trial, ListsEveryPairAndLeavesTreesLogsMailAndProjectAsTheyWere)
     EXPECT_EQ(snapshot(destination), destinationBefore) << "counting only reads";
 }
 
-TEST_F(Trial, RunsEachPairWithTheRunsArgumentsAndTheListOnlySwitch)
+TEST_F(Trial, RunsEachPairWithTheRunsArgumentsAndItsOwnOutputSwitches)
 {
     qputenv("FAKE_COPY_ARGS", QFile::encodeName(path("args.txt")));
     edit([this](ProjectSettings& s) {
         s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
         s.DirPairs = {{source, path("ziel1")}, {source, path("ziel2")}};
+        s.RobocopyParameter = QStringLiteral("/NP /TEE /LOG:\"%1\" /XD \"a b\" /NC").arg(path("log.txt"));
     });
     ASSERT_TRUE(StartCopy(source, path("ziel1")));
     const QByteArray runArguments = readFile(path("args.txt"));
@@ -147,14 +148,19 @@ TEST_F(Trial, RunsEachPairWithTheRunsArgumentsAndTheListOnlySwitch)
 
     Listing listing;
     EXPECT_TRUE(RunTrial(listing));
-    const QList<QByteArray> starts = readFile(path("args.txt")).split('\n');
     const QByteArray trialArguments = readFile(path("args.txt"));
-    // argc one higher, the same arguments, then /L.
-    const QByteArray expectedFirst = QByteArray(runArguments)
-                                         .replace("argc=" + QByteArray::number(runArguments.split('\n')[0].mid(5).toInt()),
-                                                  "argc=" + QByteArray::number(runArguments.split('\n')[0].mid(5).toInt() + 1))
-                                     + "/L\n";
-    EXPECT_TRUE(trialArguments.startsWith(expectedFirst)) << trialArguments.toStdString();
+    // The run's arguments without those that write or shape the output, then the trial's own.
+    QList<QByteArray> expected;
+    for (const QByteArray& argument : runArguments.split('\n').mid(1, runArguments.count('\n') - 1))
+        if (!QList<QByteArray>{"/V", "/X", "/TS", "/FP", "/NP", "/TEE", "/NC"}.contains(argument)
+            && !argument.startsWith("/LOG:"))
+            expected.append(argument);
+    expected += QList<QByteArray>{"/L", "/V", "/TS", "/FP", "/NP"};
+    const QByteArray expectedFirst =
+        "argc=" + QByteArray::number(expected.size()) + "\n" + expected.join('\n') + "\n";
+    EXPECT_TRUE(trialArguments.startsWith(expectedFirst)) << trialArguments.toStdString() << "\n--- expected:\n"
+                                                          << expectedFirst.toStdString();
+    EXPECT_TRUE(expected.contains("a b")) << runArguments.toStdString();
     EXPECT_EQ(trialArguments.count("argc="), 2);
     EXPECT_TRUE(trialArguments.contains(QFile::encodeName(path("ziel2"))));
     EXPECT_EQ(listing.pairs().size(), 2);
@@ -192,6 +198,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"SourceMissing", "exit 0", true, 1},
                       FailureCase{"ToolReportsAnError", "out \\tNew File  \\t 1\\tx\\n\nexit 8", false, 64}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A listing that does not account for what the tool's value says (a copy
+// tool in another language, output it cannot read) is not "nothing to do".
+struct ReadCase {
+    const char* name;
+    const char* script;
+    bool fullyRead;
+};
+
+class TrialReading : public Trial, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(TrialReading, TellsWhetherTheEntriesAccountForTheToolsValue)
+{
+    const ReadCase& c = GetParam();
+    edit([](ProjectSettings& s) { s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL); });
+    scriptTool(c.script);
+    Listing listing;
+    RunTrial(listing);
+    ASSERT_EQ(listing.pairs().size(), 1);
+    EXPECT_EQ(listing.pairs()[0].fullyRead(), c.fullyRead);
+    EXPECT_EQ(listing.fullyRead(), c.fullyRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TrialReading,
+    ::testing::Values(ReadCase{"NothingFoundNothingListed", "exit 0", true},
+                      ReadCase{"CopiesListed", "out \\t    New File  \\t 1\\tx\\n\nexit 1", true},
+                      ReadCase{"ExtrasListed", "out \\t *EXTRA File  \\t 1\\t/z/x\\n\nexit 2", true},
+                      ReadCase{"CopiesUnread", "out \\t    Nouveau fichier  \\t 1\\tx\\n\nexit 1", false},
+                      ReadCase{"ExtrasUnread", "out \\t    New File  \\t 1\\tx\\n\nexit 3", false},
+                      ReadCase{"MismatchUnread", "exit 4", false},
+                      ReadCase{"FailedPass", "out \\t    New File  \\t 1\\tx\\n\nexit 9", false}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Trial, StopsWhenTheStopIsRequested)
 {

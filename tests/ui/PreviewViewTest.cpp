@@ -37,7 +37,7 @@ protected:
             s.RobocopyPurging = true;
             s.RobocopyLogfile = temp.filePath("report.log");
             s.RobocopyExcludeFiles = {"*.tmp"};
-            s.RobocopyLogVerbose = false; // no skipped files listed
+            s.RobocopyLogVerbose = false; // the trial lists the skipped files all the same
             s.RobocopyLogBytes = true;    // exact sizes
         });
     }
@@ -78,13 +78,13 @@ TEST_F(PreviewViewTest, ShowsTotalsDeletionsAndEveryEntryWithoutChangingTheTrees
     EXPECT_EQ(control<TotalsChart>("previewTotals")->rowTexts(),
               (QStringList{"Neu: 2 Dateien, 784,2 KB", "Neuer: 1 Datei, 4,9 KB", "Älter: 1 Datei, 2,0 KB",
                            "Geändert: 1 Datei, 4,0 KB", "Extra: 1 Datei, 1,2 MB",
-                           "Neues Verz.: 1 Verzeichnis", "Extra-Verz.: 1 Verzeichnis"}));
+                           "Übersprungen: 3 Dateien, 2,2 KB", "Neues Verz.: 1 Verzeichnis", "Extra-Verz.: 1 Verzeichnis"}));
     auto* deletionLine = control<QLabel>("previewDeletions");
     EXPECT_TRUE(deletionLine->isVisible());
     EXPECT_TRUE(deletionLine->text().startsWith("Im Ziel würden 3 Dateien und 2 Verzeichnisse gelöscht."))
         << deletionLine->text().toStdString();
-    EXPECT_EQ(model->rowCount(), 8);
-    EXPECT_EQ(control<QLabel>("previewRowCount")->text(), "8 von 8");
+    EXPECT_EQ(model->rowCount(), 11);
+    EXPECT_EQ(control<QLabel>("previewRowCount")->text(), "11 von 11");
 }
 
 TEST_F(PreviewViewTest, SortsByEachColumnAndFiltersByClassAndText)
@@ -94,7 +94,7 @@ TEST_F(PreviewViewTest, SortsByEachColumnAndFiltersByClassAndText)
         SCOPED_TRACE(c);
         table->horizontalHeader()->setSortIndicator(c, Qt::AscendingOrder);
         const int n = model->rowCount();
-        ASSERT_EQ(n, 8);
+        ASSERT_EQ(n, 11);
         for (int row = 1; row < n; ++row) {
             const ListingEntry& previous = view->listing()->entry(model->entryAt(row - 1));
             const ListingEntry& next = view->listing()->entry(model->entryAt(row));
@@ -121,7 +121,7 @@ TEST_F(PreviewViewTest, SortsByEachColumnAndFiltersByClassAndText)
               (QStringList{source + "/neues verz/innen.txt", source + "/neu datei.txt"}));
     control<QLineEdit>("previewTextFilter")->setText("NEUES");
     EXPECT_EQ(column(ListingModel::PathColumn), QStringList{source + "/neues verz/innen.txt"});
-    EXPECT_EQ(control<QLabel>("previewRowCount")->text(), "1 von 8");
+    EXPECT_EQ(control<QLabel>("previewRowCount")->text(), "1 von 11");
     classFilter->setCurrentIndex(0);
     EXPECT_EQ(column(ListingModel::ClassColumn), (QStringList{"Neu", "Neues Verz."})) << "still by size, largest first";
 }
@@ -134,10 +134,27 @@ TEST_F(PreviewViewTest, TheFirstDeletionIsOneClickAway)
     ASSERT_EQ(model->rowCount(), 0);
     Q_EMIT control<QLabel>("previewDeletions")->linkActivated("#erste");
     ASSERT_TRUE(table->currentIndex().isValid());
-    EXPECT_EQ(model->rowCount(), 8);
+    EXPECT_EQ(model->rowCount(), 11);
     EXPECT_EQ(view->listing()->path(model->entryAt(table->currentIndex().row())),
               view->listing()->path(view->deletions().firstEntry));
     EXPECT_TRUE(view->listing()->path(view->deletions().firstEntry).startsWith(destination));
+}
+
+// The job's logging and watching change nothing of the trial; the watching
+// that would follow is told.
+TEST_F(PreviewViewTest, ShowsEveryEntryWhateverTheJobLogsAndTellsTheWatching)
+{
+    projectModel().change(SettingKind::SwitchOption, [this](ProjectSettings& s) {
+        s.RobocopyLogSuppressFileClasses = true;
+        s.RobocopyParameter += " /NFL /NDL /MON:1 /LOG:\"" + temp.filePath("report.log") + "\"";
+    });
+    runPreview();
+    EXPECT_EQ(model->rowCount(), 11);
+    EXPECT_TRUE(control<QLabel>("previewDeletions")->isVisible());
+    auto* notes = control<QLabel>("previewNotes");
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->text(), "Der echte Lauf würde danach die Quelle weiter überwachen (/MON:1).");
+    EXPECT_FALSE(QFile::exists(temp.filePath("report.log")));
 }
 
 TEST_F(PreviewViewTest, WithoutPurgingNothingWouldBeDeleted)
