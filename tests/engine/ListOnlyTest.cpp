@@ -57,7 +57,7 @@ void makeTrees(const TempDir& dir) {
                            {"mismatch", "a file here"},
                            {"sub/b.txt", "b"},
                            {"sub/deep/c.txt", "c"},
-                           {"empty/"},
+                           {"empty/", ""},
                            {"moved/m.txt", "m"}});
     fs::create_symlink("new.txt", dir / "src/link.txt");
     fs::create_directory_symlink("sub", dir / "src/linkdir");
@@ -68,10 +68,12 @@ void makeTrees(const TempDir& dir) {
                            {"changed.txt", "changed"},
                            {"extra.txt", "extra"},
                            {"extradir/x.txt", "x"},
-                           {"mismatch/"},
-                           {"sub/"}});
+                           {"mismatch/", ""},
+                           {"sub/", ""}});
     fs::create_symlink("same.txt", dir / "dst/extralink");
-    makeTree(dir / "logs", {{"old.log", "last night's report\n"}});
+    makeTree(dir / "logs", {{"old.log", "last night's report\n"},
+                            {"job.RCJ", "/LOG:" + (dir / "logs/fromjob.log") + "\r\n/UNILOG+:" +
+                                            (dir / "logs/old.log") + "\r\n/SAVE:" + (dir / "logs/again") + "\r\n"}});
 }
 
 struct ListOnlyCase {
@@ -86,12 +88,20 @@ std::vector<ListOnlyCase> cases(const TempDir& dir) {
           "/CREATE", "/256", "/L", "/IS", "/NOCOPY", "/DCOPY:DAT", "/DCOPY:T", "/SECFIX", "/TIMFIX", "/DST", "/XJD",
           "/XJF", "/XJ", "/R:2", "/W:1", "/A+:RH", "/A-:R", "/IA:R", "/XA:H", "/XO", "/XN", "/XC", "/XX", "/XL",
           "/MAX:10", "/MIN:1", "/MAXAGE:1", "/MINAGE:1", "/MAXLAD:1", "/MINLAD:1", "/MON:1", "/MOT:1", "/NP", "/TEE",
-          "/NFL", "/NDL", "/NJH", "/NJS", "/MT", "/MT:4", "/SL"})
+          "/NFL", "/NDL", "/NJH", "/NJS", "/MT", "/MT:4", "/SL", "/J", "/EFSRAW", "/SEC", "/COPYALL", "/NODCOPY",
+          "/NOOFFLOAD", "/NOCLONE", "/COMPRESS", "/SPARSE:Y", "/SPARSE:N", "/SJ", "/REG", "/IPG:1", "/IoRate:1M",
+          "/IoMaxSize:64K", "/Threshold:1K", "/RH:0000-2359", "/PF", "/LFSM", "/LFSM:1M", "/IM", "/ETA", "/UNICODE",
+          "/QUIT", "/NOSD", "/NODD"})
         all.push_back({{s}});
     all.push_back({{"/IF", "*.txt"}});
     all.push_back({{"/XF", "same.txt"}});
     all.push_back({{"/XD", "sub"}});
     all.push_back({{"/LOG:" + (dir / "logs/new.log")}});
+    all.push_back({{"/UNILOG:" + (dir / "logs/new.log")}});
+    all.push_back({{"/UNILOG+:" + (dir / "logs/old.log"), "/TEE"}});
+    all.push_back({{"/SAVE:" + (dir / "logs/saved")}});
+    all.push_back({{"/JOB:" + (dir / "logs/job")}});
+    all.push_back({{"/SD:" + (dir / "src"), "/DD:" + (dir / "dst"), "/SAVE:" + (dir / "logs/old")}});
     all.push_back({{"/LOG:" + (dir / "logs/old.log")}});
     all.push_back({{"/LOG+:" + (dir / "logs/old.log"), "/TEE"}});
     all.push_back({{"/LOG:" + (dir / "src/inside.log"), "/MIR"}});
@@ -131,7 +141,7 @@ TEST(EngineListOnly, ChangesNothingWithAnySwitch) {
     TempDir dir;
     makeTrees(dir);
     for (const ListOnlyCase& c : cases(dir)) {
-        for (const std::string destination : {dir / "dst", dir / "absent/dst"}) {
+        for (const std::string& destination : {dir / "dst", dir / "absent/dst"}) {
             const auto before = snapshot(dir.path());
             std::vector<std::string> args = {dir / "src", destination, "/L"};
             args.insert(args.end(), c.switches.begin(), c.switches.end());
@@ -168,7 +178,7 @@ TEST(EngineListOnly, TheTableHoldsEverySwitchOfTheHelp) {
     for (const ListOnlyCase& c : cases(dir))
         for (const std::string& s : c.switches)
             if (s.starts_with('/')) tested.insert(s.substr(0, s.find(':')));
-    static const std::regex kSwitch(R"((^|[^A-Za-z-])(/[A-Z][A-Z0-9]*[+-]?|/\?))");
+    static const std::regex kSwitch(R"((^|[^A-Za-z-])(/[A-Z][A-Za-z0-9]*[+-]?|/\?))");
     const std::string help = engine::usageText(engine::Language::English);
     for (auto it = std::sregex_iterator(help.begin(), help.end(), kSwitch); it != std::sregex_iterator(); ++it)
         EXPECT_TRUE(tested.count((*it)[2].str())) << (*it)[2].str() << " is missing in the list-only table";
