@@ -118,7 +118,7 @@ const char* const kEnglish = R"(
   /FFT          assume 2-second file times.  /DST  ignore 1-hour differences.
 
  Output
-  /L            list only: copy, delete, change or write nothing, no log either.
+  /L            list only: copy, delete, change or write nothing, no log or job file either.
   /X /V         report all extra files / also skipped files.
   /TS /FP       file times / full path names in file lines.
   /NC /NS       no file classes / no sizes.  /BYTES  sizes in bytes.
@@ -283,7 +283,7 @@ const char* const kGerman = R"(
   /FFT          Dateizeiten mit 2 Sekunden Genauigkeit. /DST  1 Stunde Versatz ignorieren.
 
  Ausgabe
-  /L            nur auflisten: nichts kopieren, löschen, ändern, kein Log schreiben.
+  /L            nur auflisten: nichts kopieren, löschen, ändern, kein Log, keine Job-Datei.
   /X /V         alle zusätzlichen Dateien / auch übersprungene Dateien melden.
   /TS /FP       Dateizeiten / vollständige Pfade in den Dateizeilen.
   /NC /NS       keine Dateiklassen / keine Größen. /BYTES  Größen in Bytes.
