@@ -18,6 +18,8 @@ namespace {
 const QString current = QStringLiteral("Sie haben die aktuellste Version installiert.");
 const QString failed = QStringLiteral("Die Suche nach einer neueren Version ist fehlgeschlagen:\n");
 const QString downloadError = QStringLiteral("Fehler beim Download der Setupdatei. Wollen Sie die Datei manuell downloaden?");
+const QString rejected = QStringLiteral(
+    "Die Setupdatei hat die Signaturprüfung nicht bestanden und wurde gelöscht. Das Update wird nicht installiert.");
 const QByteArray setupBody = QByteArrayLiteral("#!/bin/sh\necho 'Tralvisync 1.1'\n");
 
 // Yes to the offer, No to every question after it.
@@ -261,14 +263,15 @@ TEST_F(UpdateCheckTest, ASetupThatFailsTheVerificationIsDeletedAndNeverOpened)
         server.route("/setup.sig", c.signatureStatus, c.signature);
         settings.publicKey = c.publicKey;
         frontEnd.answer = IDYES;
+        frontEnd.messages.clear();
         EXPECT_TRUE(CheckForUpdate(settings, hooks)) << c.what;
-        ASSERT_EQ(frontEnd.questions.size(), 2) << c.what;
-        EXPECT_EQ(frontEnd.questions[1], downloadError);
-        // Only the address goes to the desktop, for the browser to fetch.
-        EXPECT_EQ(frontEnd.opened, QStringList{server.url("/setup")}) << c.what;
+        // Told as what it is; the rejected file is not offered for download.
+        EXPECT_EQ(frontEnd.questions.size(), 1) << c.what;
+        EXPECT_EQ(frontEnd.messages, QStringList{rejected}) << c.what;
+        EXPECT_TRUE(frontEnd.opened.isEmpty()) << c.what;
         EXPECT_TRUE(tempFiles().isEmpty()) << c.what;
     }
-    EXPECT_EQ(closed, 5);
+    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(UpdateCheckTest, AFailedDownloadAnsweredNoEndsQuietly)
