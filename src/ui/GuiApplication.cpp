@@ -10,27 +10,8 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-// Qt's widgets read some of their texts from the system locale (the file
-// dialog's sizes and dates), which follows the environment and is read once.
-// It is read here as German, before the application exists; the environment
-// is left as it was, for the C library and for the programs we start.
-int& withGermanSystemLocale(int& argc)
-{
-    const QByteArray previous = qgetenv("LC_ALL");
-    const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    (void)QLocale::system();
-    if (wasSet)
-        qputenv("LC_ALL", previous);
-    else
-        qunsetenv("LC_ALL");
-    return argc;
-}
-}
-
 GuiApplication::GuiApplication(int& argc, char** argv)
-    : QApplication(withGermanSystemLocale(argc), argv)
+    : QApplication(argc, argv)
 {
     // The program speaks German whatever the locale says, and so do Qt's own
     // dialogs and buttons ("Ja", "Speichern unter"). Without Qt's translations

@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -576,6 +577,9 @@ void MainWindow::showEvent(QShowEvent* event)
         m_placementRestored = true;
         m_placement.restore();
         RestoreColumnWidths(m_ui->ListViewDirPairs);
+        // A window manager adds its frame (the title bar) after the first
+        // showing; the window is fitted again once the frame is known.
+        QTimer::singleShot(300, this, &MainWindow::FormShow);
     }
     showTitle(); // the start-up may have settled the project unseen
     FormShow();

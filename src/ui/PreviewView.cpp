@@ -61,6 +61,8 @@ PreviewView::PreviewView(QWidget* parent)
     buildLayout();
 
     colourDeletionLine();
+    // A long status (an out-of-date trial) breaks rather than widening the window.
+    m_status->setWordWrap(true);
     m_deletionLine->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_deletionLine->hide();
     m_classFilter->addItem(QStringLiteral("Alle Klassen"), -1);

@@ -33,14 +33,15 @@ UpdateInformation readInformation(const QString& fileName, const QString& intern
     return information;
 }
 
-// The raw signature, answered with status 200 and of the one right size.
+// The raw signature, answered with status 200; false when it could not be
+// fetched. Its size is checked with the signature itself.
 bool downloadSignature(const QUrl& url, int timeoutMs, QByteArray& signature)
 {
     QBuffer buffer(&signature);
     buffer.open(QIODevice::WriteOnly);
     HttpGet request(url, QFileInfo(ProgramPath()).fileName(), timeoutMs);
-    request.setTarget(&buffer, SignatureSize);
-    return request.run() && request.status() == 200 && signature.size() == SignatureSize;
+    request.setTarget(&buffer, SignatureSize + 1); // one byte more shows a wrong size
+    return request.run() && request.status() == 200;
 }
 
 // A new file of that name, made by us: an older file of the name is removed
@@ -58,12 +59,15 @@ enum class SetupFetch { Verified, DownloadFailed, Rejected };
 
 // Steps of the download: the signature, the setup, the verification. On
 // failure no setup file is left. A setup without a usable signature, or one
-// that fails the check, is rejected: no other way to get it is offered.
+// that fails the check, is rejected: no other way to get it is offered. A
+// signature that cannot be fetched is a failed download.
 SetupFetch fetchVerifiedSetup(const UpdateSettings& settings, const UpdateInformation& information,
                               const QString& setupFile, const UpdateHooks& hooks)
 {
     QByteArray signature;
     if (!downloadSignature(QUrl(information.DownloadURL + QStringLiteral(".sig")), settings.timeoutMs, signature))
+        return SetupFetch::DownloadFailed;
+    if (signature.size() != SignatureSize)
         return SetupFetch::Rejected;
     if (!createFreshFile(setupFile))
         return SetupFetch::DownloadFailed;

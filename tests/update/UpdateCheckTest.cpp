@@ -251,7 +251,6 @@ TEST_F(UpdateCheckTest, ASetupThatFailsTheVerificationIsDeletedAndNeverOpened)
         QByteArray signature;
         QByteArray publicKey;
     } cases[] = {{"bad signature", 200, forged, settings.publicKey},
-                 {"no signature", 404, QByteArray(), settings.publicKey},
                  {"signature of the wrong size", 200, goodSignature() + "x", settings.publicKey},
                  {"no key", 200, goodSignature(), QByteArray()},
                  {"another key", 200, goodSignature(), BuiltInUpdateKey()}};
@@ -272,6 +271,14 @@ TEST_F(UpdateCheckTest, ASetupThatFailsTheVerificationIsDeletedAndNeverOpened)
         EXPECT_TRUE(tempFiles().isEmpty()) << c.what;
     }
     EXPECT_EQ(closed, 0);
+    // A signature that cannot be fetched is a failed download, as before.
+    frontEnd.questions.clear();
+    frontEnd.opened.clear();
+    server.route("/setup.sig", 404, QByteArray());
+    settings.publicKey = ReadFile(TestKeys().publicKey);
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(frontEnd.questions.value(1), downloadError);
+    EXPECT_EQ(frontEnd.opened, QStringList{server.url("/setup")});
 }
 
 TEST_F(UpdateCheckTest, AFailedDownloadAnsweredNoEndsQuietly)
