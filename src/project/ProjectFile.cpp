@@ -47,6 +47,7 @@ bool LoadProject(const QString& fileName, QString* problem)
 
     model.refreshParameterDisplay();
     state.Modified = false;
+    Q_EMIT model.captionChanged(model.windowCaption());
     return true;
 }
 

@@ -165,8 +165,11 @@ QString ExpandPlaceholders(const QString& text)
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULTSHORT@"), RunShortResultText());
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@ROBOCOPYRESULT@"), QString::number(code));
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@RESULT@"), RunResultText());
-    result = replaceIgnoringAsciiCase(result, QStringLiteral("@SRC@"), settings.CopySource);
-    result = replaceIgnoringAsciiCase(result, QStringLiteral("@DEST@"), settings.CopyDestination);
+    const bool inPass = !appState().PassSource.isEmpty();
+    result = replaceIgnoringAsciiCase(result, QStringLiteral("@SRC@"),
+                                      inPass ? appState().PassSource : settings.CopySource);
+    result = replaceIgnoringAsciiCase(result, QStringLiteral("@DEST@"),
+                                      inPass ? appState().PassDestination : settings.CopyDestination);
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@SUMMARY@"), ExtractSummary());
     return TrimText(result);
 }

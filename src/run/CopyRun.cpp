@@ -88,9 +88,9 @@ bool writeLog(const QString& fileName, QIODevice::OpenMode mode, const std::func
     return false;
 }
 
-bool writeOutputLines(QIODevice& file)
+bool writeOutputLines(QIODevice& file, qsizetype firstLine = 0)
 {
-    return frontEnd().writeOutputLines(file);
+    return frontEnd().writeOutputLines(file, firstLine);
 }
 
 // The log by its full path: a default log in a temporary directory that was
@@ -104,7 +104,8 @@ void reportLogFailure(const QString& error)
 void writeReportLog()
 {
     QString error;
-    if (!writeLog(appState().ReportLogPath, QIODevice::WriteOnly | QIODevice::Truncate, writeOutputLines, error))
+    if (!writeLog(appState().ReportLogPath, QIODevice::WriteOnly | QIODevice::Truncate,
+                  [](QIODevice& file) { return writeOutputLines(file); }, error))
         reportLogFailure(error);
 }
 
@@ -204,7 +205,7 @@ QString runCopyTool(const QString& source, const QString& destination)
 }
 }
 
-bool StartCopy(const QString& source, const QString& destination)
+bool StartCopy(const QString& source, const QString& destination, bool continuesJob)
 {
     AppState& state = appState();
     state.RobocopyExitCode = -1;
@@ -217,9 +218,13 @@ bool StartCopy(const QString& source, const QString& destination)
     DetectRobocopyBuild();
     prepareReportLogPath();
     const ProjectSettings& settings = projectModel().settings();
-    if (!settings.RobocopyAppendLog && IsExistingFile(state.ReportLogPath))
-        DeleteFileWithRetry(state.ReportLogPath);
-    frontEnd().clearOutput();
+    if (!continuesJob) {
+        if (!settings.RobocopyAppendLog && IsExistingFile(state.ReportLogPath))
+            DeleteFileWithRetry(state.ReportLogPath);
+        frontEnd().clearOutput();
+    }
+    // Appending adds this pass's lines only; the earlier ones are in the file.
+    const qsizetype passStart = frontEnd().outputLineCount();
     const QString runLog = TrimText(settings.RobocopyOverAllLogfile);
     const QString pairText = QStringLiteral("(\"%1\" => \"%2\")").arg(source, destination);
     // A RunLog that took no start record is not tried again for this run.
@@ -242,7 +247,7 @@ bool StartCopy(const QString& source, const QString& destination)
                            .arg(RunResultText().section(QStringLiteral("\r\n"), 0, 0)),
                        64);
     if (settings.RobocopyAppendLog)
-        AppendOutputToReportLog();
+        AppendOutputToReportLog(passStart);
     else
         writeReportLog();
     if (runLogWritable) {
@@ -277,7 +282,7 @@ bool AppendRunLogRecord(const QString& fileName, const QString& text)
     return AppendRunLog(fileName, timeStamp() + QStringLiteral(" : ") + text);
 }
 
-void AppendOutputToReportLog()
+void AppendOutputToReportLog(qsizetype firstLine)
 {
     // An existing last line without a break gets one, so that the new lines
     // start on a line of their own.
@@ -285,7 +290,8 @@ void AppendOutputToReportLog()
     QString error;
     if (!writeLog(appState().ReportLogPath, QIODevice::WriteOnly | QIODevice::Append,
                   [&](QIODevice& file) {
-                      return (!breakNeeded || file.write(lineEnd) == lineEnd.size()) && writeOutputLines(file);
+                      return (!breakNeeded || file.write(lineEnd) == lineEnd.size())
+                             && writeOutputLines(file, firstLine);
                   },
                   error))
         reportLogFailure(error);

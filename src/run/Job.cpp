@@ -70,43 +70,45 @@ QString mailFailureDetail(bool keepReportLog)
     return detail;
 }
 
-void runPass(const QString& source, const QString& destination)
+// Returns whether the report log is to stay: an undelivered report leaves
+// its log as the only copy.
+bool runPass(const DirPair& pass, bool continuesJob)
 {
-    if (!StartCopy(source, destination))
+    AppState& state = appState();
+    state.PassSource = pass.Source;
+    state.PassDestination = pass.Destination;
+    if (!StartCopy(pass.Source, pass.Destination, continuesJob))
         ReportJobFailure(QStringLiteral("Fehler bei StartCopy"), 2);
     const bool mailFailed = mailIsDue() && !SendReportMail();
-    // An undelivered report leaves its log as the only copy: it stays.
-    const bool keepReportLog = mailFailed && QFileInfo(appState().ReportLogPath).isFile();
+    const bool keepReportLog = mailFailed && QFileInfo(state.ReportLogPath).isFile();
     // The mail has shown its reason in a box; the final box follows.
     if (mailFailed)
         RecordJobFailure(QStringLiteral("Fehler bei SendMail"), 4, QString(), mailFailureDetail(keepReportLog));
-    if (projectModel().settings().RobocopyDeleteLog && !keepReportLog)
-        deleteIfPresent(appState().ReportLogPath);
-    deleteIfPresent(appState().ReportZipPath);
+    deleteIfPresent(state.ReportZipPath);
+    return keepReportLog;
 }
 
+// Every pass adds to the job's output view and report log, which the mail
+// of each pass carries; the log is deleted (when the project says so) only
+// after the last pass. The project itself stays as it is: the pair of a pass
+// is the job's, not the project's. The passes are fixed before the first one
+// runs.
 void runPasses()
 {
-    ProjectModel& model = projectModel();
-    // The single pair is used as it is; each pair of a list is written into
-    // the source and destination first, where the mail's @SRC@ and @DEST@
-    // read it. The passes are fixed before the first one runs.
-    const bool pairList = !model.settings().DirPairs.isEmpty();
-    const QList<DirPair> passes = JobPasses(model.settings());
-    for (const DirPair& pass : passes) {
+    const QList<DirPair> passes = JobPasses(projectModel().settings());
+    const auto passDone = qScopeGuard([] { appState().PassSource.clear(), appState().PassDestination.clear(); });
+    bool keepReportLog = false;
+    for (qsizetype i = 0; i < passes.size(); ++i) {
         if (appState().EndRequested) {
             RecordJobFailure(QStringLiteral("Der Auftrag wurde durch ein Signal beendet; die übrigen Paare laufen nicht."), 16);
             break;
         }
-        if (pairList)
-            model.change(SettingKind::SwitchOption, [&](ProjectSettings& s) {
-                s.CopySource = pass.Source;
-                s.CopyDestination = pass.Destination;
-            });
-        runPass(pass.Source, pass.Destination);
+        keepReportLog = runPass(passes[i], i > 0) || keepReportLog;
         if (appState().CancelRequested)
             break;
     }
+    if (projectModel().settings().RobocopyDeleteLog && !keepReportLog)
+        deleteIfPresent(appState().ReportLogPath);
 }
 
 // True when the user (or, unattended, nobody) agrees to stop the run.

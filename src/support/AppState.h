@@ -26,6 +26,10 @@ struct AppState {
     int StopSignal = 0;
     bool RobocopyFailed = false;
     int RobocopyExitCode = 0;
+    // The pair the current pass of a job copies (empty outside a job); the
+    // mail's @SRC@ and @DEST@ name it, while the project keeps its own fields.
+    QString PassSource;
+    QString PassDestination;
     QString ReportLogPath;
     QString ReportZipPath;
     int ExitStatus = 0;

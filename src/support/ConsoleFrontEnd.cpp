@@ -80,9 +80,9 @@ void ConsoleFrontEnd::copyOutputLineUtf8(qsizetype index, QByteArray& target) co
     m_store.copyLine(index, target);
 }
 
-bool ConsoleFrontEnd::writeOutputLines(QIODevice& target) const
+bool ConsoleFrontEnd::writeOutputLines(QIODevice& target, qsizetype firstLine) const
 {
-    return m_store.writeTo(target);
+    return m_store.writeTo(target, firstLine);
 }
 
 void ConsoleFrontEnd::echoPendingOutput()

@@ -27,7 +27,7 @@ public:
     qsizetype outputLineCount() const override;
     QString outputLine(qsizetype index) const override;
     void copyOutputLineUtf8(qsizetype index, QByteArray& target) const override;
-    bool writeOutputLines(QIODevice& target) const override;
+    bool writeOutputLines(QIODevice& target, qsizetype firstLine = 0) const override;
 
     // True while the output is kept in the temporary file, not in memory.
     bool keepsOutputInFile() const { return m_store.keepsInFile(); }

@@ -11,7 +11,8 @@
 
 // Button identifiers of the question boxes, as the platform's message box
 // returns them.
-enum MessageBoxButtons { MB_YESNOCANCEL = 3, MB_YESNO = 4 };
+// MB_SAVEDISCARDCANCEL: "Speichern" answers IDYES, "Verwerfen" IDNO.
+enum MessageBoxButtons { MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_SAVEDISCARDCANCEL = 0x100 };
 enum MessageBoxAnswer { IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // Everything a job needs of the window: the output view, the status line, the
@@ -32,16 +33,16 @@ public:
     virtual void appendOutputUtf8(QByteArrayView line) { appendOutputLine(QString::fromUtf8(line)); }
     // Appends line `index` in UTF-8 to `target`.
     virtual void copyOutputLineUtf8(qsizetype index, QByteArray& target) const { target += outputLine(index).toUtf8(); }
-    // Writes every output line in UTF-8, each ended by CR LF, to `target` (the
-    // report log); false when a write failed. A front end that keeps its
-    // output in that form copies it in large blocks.
-    virtual bool writeOutputLines(QIODevice& target) const
+    // Writes every output line from `firstLine` on in UTF-8, each ended by
+    // CR LF, to `target` (the report log); false when a write failed. A front
+    // end that keeps its output in that form copies it in large blocks.
+    virtual bool writeOutputLines(QIODevice& target, qsizetype firstLine = 0) const
     {
         constexpr qsizetype pieceBytes = 1 << 20;
         QByteArray piece;
         piece.reserve(pieceBytes + 4096);
         const qsizetype count = outputLineCount();
-        for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype i = firstLine; i < count; ++i) {
             copyOutputLineUtf8(i, piece);
             piece += "\r\n";
             if (piece.size() >= pieceBytes) {

@@ -161,17 +161,15 @@ bool LineStore::read(qint64 offset, qsizetype length, char* target) const
     return true;
 }
 
-bool LineStore::writeTo(QIODevice& target) const
+bool LineStore::writeTo(QIODevice& target, qsizetype firstLine) const
 {
-    if (m_file) {
-        QByteArray piece(std::min<qint64>(copyPieceBytes, m_fileBytes), Qt::Uninitialized);
-        for (qint64 done = 0; done < m_fileBytes; done += piece.size()) {
-            piece.truncate(qsizetype(std::min<qint64>(piece.size(), m_fileBytes - done)));
-            if (!read(done, piece.size(), piece.data()) || target.write(piece) != piece.size())
-                return false;
-        }
+    QByteArray piece;
+    for (qint64 done = lineStart(firstLine); done < m_storedBytes; done += piece.size()) {
+        piece.resize(qsizetype(std::min<qint64>(copyPieceBytes, m_storedBytes - done)));
+        if (!read(done, piece.size(), piece.data()) || target.write(piece) != piece.size())
+            return false;
     }
-    return target.write(m_pending) == m_pending.size();
+    return true;
 }
 
 qint64 LineStore::skipLines(qint64 offset, qsizetype lines) const

@@ -53,8 +53,9 @@ public:
     // Copies `length` stored bytes from `offset` on into `target`; false when
     // they could not be read.
     bool read(qint64 offset, qsizetype length, char* target) const;
-    // Writes every line with its CR LF to `target`; false when a write failed.
-    bool writeTo(QIODevice& target) const;
+    // Writes every line from `firstLine` on with its CR LF to `target`; false
+    // when a write failed.
+    bool writeTo(QIODevice& target, qsizetype firstLine = 0) const;
 
 private:
     void openFile();

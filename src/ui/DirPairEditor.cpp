@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -38,6 +39,11 @@ DirPairEditor::DirPairEditor(QTableWidget* list, QLineEdit* source, QLineEdit* d
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
+    // Tab leaves the list; Delete removes the selected pair as the button does.
+    m_list->setTabKeyNavigation(false);
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_list);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, remove, &QPushButton::click);
 
     connect(add, &QPushButton::clicked, this, &DirPairEditor::cmdAddDirPairClick);
     connect(remove, &QPushButton::clicked, this, &DirPairEditor::cmdDelDirPairClick);

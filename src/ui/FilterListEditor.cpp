@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -24,6 +25,11 @@ FilterListEditor::FilterListEditor(QTreeWidget* list, QLineEdit* entry, QPushBut
 
     connect(add, &QPushButton::clicked, this, &FilterListEditor::addClicked);
     connect(remove, &QPushButton::clicked, this, &FilterListEditor::DeleteSelectedEntries);
+    // The keys as on the buttons (a disabled button ignores them too).
+    connect(m_entry, &QLineEdit::returnPressed, add, &QPushButton::click);
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_list);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, remove, &QPushButton::click);
     connect(clear, &QPushButton::clicked, this, &FilterListEditor::ClearEntries);
     connect(&projectModel(), &ProjectModel::settingsChanged, this, &FilterListEditor::showEntries);
     showEntries();

@@ -4,6 +4,7 @@
 #include "support/Dialogs.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
@@ -15,6 +16,9 @@ GuiApplication::GuiApplication(int& argc, char** argv)
     // The program speaks German whatever the locale says, and so do Qt's own
     // dialogs and buttons ("Ja", "Speichern unter"). Without Qt's translations
     // installed they stay English.
+    // Dates, month and day names, numbers and sizes follow the default
+    // locale, which would otherwise be the environment's (often "C").
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto* translator = new QTranslator(this);
     if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);

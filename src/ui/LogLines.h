@@ -32,9 +32,9 @@ public:
     // Lines `first` to `first + count - 1`, as far as there are, without
     // their CR LF.
     QStringList texts(qsizetype first, qsizetype count) const;
-    // Writes every line followed by CR LF to `target`; false when a write
-    // failed.
-    bool writeTo(QIODevice& target) const { return m_store.writeTo(target); }
+    // Writes every line from `firstLine` on, followed by CR LF, to `target`;
+    // false when a write failed.
+    bool writeTo(QIODevice& target, qsizetype firstLine = 0) const { return m_store.writeTo(target, firstLine); }
     // Characters of the longest line, each tab counted as a full tab stop.
     qsizetype widestLine() const { return m_widestLine; }
 

@@ -91,9 +91,9 @@ void LogView::copyLineUtf8(qsizetype index, QByteArray& target) const
     target += m_lines.utf8(index);
 }
 
-bool LogView::writeLines(QIODevice& target) const
+bool LogView::writeLines(QIODevice& target, qsizetype firstLine) const
 {
-    return m_lines.writeTo(target);
+    return m_lines.writeTo(target, firstLine);
 }
 
 void LogView::setContent(const QString& text)

@@ -33,7 +33,7 @@ public:
     QString line(qsizetype index) const;
     void copyLineUtf8(qsizetype index, QByteArray& target) const;
     // Every line in UTF-8, each ended by CR LF; false when a write failed.
-    bool writeLines(QIODevice& target) const;
+    bool writeLines(QIODevice& target, qsizetype firstLine = 0) const;
     // Replaces the content by `text`, split at its line breaks.
     void setContent(const QString& text);
     // The same for UTF-8 text.

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "app/ResetToDefaults.h"
 #include "app/Startup.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
@@ -37,7 +38,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -105,6 +108,7 @@ MainWindow::MainWindow()
     m_ui->cmdOpenLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->cmdOpenRunLog->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->Image1->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    m_ui->Image1->hide();
 
     m_binding = new SettingsBinding(*m_ui, projectModel(), this);
     connectListEditors();
@@ -165,12 +169,14 @@ void MainWindow::connectTaskBar()
 {
     makeCollapsible(m_ui->barGroupProject, m_ui->barGroupProjectItems);
     makeCollapsible(m_ui->barGroupInfo, m_ui->barGroupInfoItems);
+    connect(m_ui->barItemNewProject, &QPushButton::clicked, this, &MainWindow::barItemNewProjectClick);
     connect(m_ui->barItemLoadSettings, &QPushButton::clicked, this, &MainWindow::barItemLoadSettingsClick);
     connect(m_ui->barItemSaveSettings, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsClick);
     connect(m_ui->barItemSaveSettingsAs, &QPushButton::clicked, this, &MainWindow::barItemSaveSettingsAsClick);
     m_recentProjects = new RecentProjects(m_ui->barItemRecentProjects, this);
     connect(m_recentProjects, &RecentProjects::chosen, this, &MainWindow::openProject);
     // The usual keys, through the items, so a disabled item ignores them too.
+    addShortcut(QKeySequence::New, m_ui->barItemNewProject);
     addShortcut(QKeySequence::Open, m_ui->barItemLoadSettings);
     addShortcut(QKeySequence::Save, m_ui->barItemSaveSettings);
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_ui->barItemSaveSettingsAs);
@@ -180,7 +186,8 @@ void MainWindow::connectTaskBar()
     // The About window is made once, after the window, and shown modally.
     auto* about = new AboutWindow(this);
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
-    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this, [this] { runBusy([this] { CheckForUpdate(this); }); });
+    connect(m_ui->menCheckUpdate, &QPushButton::clicked, this,
+            [this] { runBusy([this] { CheckForUpdate(this); }, false); });
     connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] { CreateScheduledTask(this); });
 }
 
@@ -189,7 +196,7 @@ void MainWindow::addPreview()
 {
     m_preview = new PreviewView;
     m_preview->setObjectName(QStringLiteral("previewView"));
-    m_ui->PageControlMain->addTab(m_preview, QStringLiteral("Probelauf"));
+    m_ui->PageControlMain->addTab(m_preview, QStringLiteral("Pro&belauf"));
     auto* item = new QPushButton(QStringLiteral("Pr&obelauf"), m_ui->barGroupProjectItems);
     item->setObjectName(QStringLiteral("barItemPreview"));
     item->setFlat(true);
@@ -203,6 +210,15 @@ void MainWindow::addPreview()
         });
     };
     connect(item, &QPushButton::clicked, this, trial);
+    // Tab walks the task bar from top to bottom.
+    const QList<QWidget*> taskBar = {m_ui->barGroupProject, m_ui->barItemNewProject, m_ui->barItemLoadSettings,
+                                     m_ui->barItemRecentProjects, m_ui->barItemSaveSettings,
+                                     m_ui->barItemSaveSettingsAs, m_ui->barItemSaveCMD,
+                                     m_ui->barItemSaveAsTralvisyncBatch, m_ui->barItemSaveAsTask,
+                                     m_ui->barItemStartCopy, item, m_ui->barGroupInfo, m_ui->menInfo,
+                                     m_ui->menCheckUpdate};
+    for (qsizetype i = 0; i + 1 < taskBar.size(); ++i)
+        setTabOrder(taskBar[i], taskBar[i + 1]);
     connect(m_preview, &PreviewView::trialRequested, this, trial);
     connect(m_preview, &PreviewView::jobRequested, this, [this] { runBusy([this] { m_preview->startJob(); }); });
 }
@@ -238,23 +254,53 @@ void MainWindow::showProjectModel()
 {
     ProjectModel& model = projectModel();
     connect(&model, &ProjectModel::parameterDisplayChanged, m_ui->edRobocopyParamsDynamic, &QLineEdit::setText);
-    connect(&model, &ProjectModel::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&model, &ProjectModel::captionChanged, this, &MainWindow::showTitle);
+    connect(&model, &ProjectModel::settingsChanged, this, &MainWindow::showTitle);
     connect(&model, &ProjectModel::robocopyPathLabelChanged, this,
             [this](const QString& text) { m_ui->lbRobocopyPath->setText(labelText(text)); });
     m_ui->edRobocopyParamsDynamic->setText(model.parameterDisplay());
     if (!model.robocopyPathLabel().isEmpty())
         m_ui->lbRobocopyPath->setText(labelText(model.robocopyPathLabel()));
-    setWindowTitle(model.windowCaption());
+    showTitle();
 }
 
-// Unsaved changes are only given up when the user agrees.
+// Unsaved changes are saved or thrown away as the user chooses; "Abbrechen"
+// (or a save that did not happen) keeps the project as it is.
+bool MainWindow::settleUnsavedChanges(const QString& before)
+{
+    if (!appState().Modified)
+        return true;
+    const QString question = QStringLiteral("Die Einstellungen wurden verändert, aber noch nicht gespeichert. "
+                                            "Sollen sie gespeichert werden, bevor %1?")
+                                 .arg(before);
+    switch (AskMessageBox(question, QStringLiteral("Sicherheitsabfrage"), MB_SAVEDISCARDCANCEL)) {
+    case IDYES:
+        barItemSaveSettingsClick();
+        return !appState().Modified;
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MainWindow::mayReplaceProject()
 {
-    return !appState().Modified
-           || AskMessageBox(QStringLiteral("Die Einstellungen wurden verändert aber noch nicht gespeichert. "
-                                           "Wollen Sie wirklich ein anderes Projekt laden?"),
-                            QStringLiteral("Sicherheitsabfrage"), MB_YESNO)
-                  == IDYES;
+    return settleUnsavedChanges(QStringLiteral("ein anderes Projekt geladen wird"));
+}
+
+// A fresh project with every setting at its default, as at program start.
+void MainWindow::barItemNewProjectClick()
+{
+    if (settleUnsavedChanges(QStringLiteral("ein neues Projekt angelegt wird")))
+        ResetToDefaults();
+    showTitle();
+}
+
+// The caption with a marker while the project has unsaved changes.
+void MainWindow::showTitle()
+{
+    setWindowTitle(projectModel().windowCaption() + (appState().Modified ? QStringLiteral(" *") : QString()));
 }
 
 // A typed name of a missing file loads the defaults under that name.
@@ -277,6 +323,7 @@ void MainWindow::openProject(const QString& fileName)
 {
     if (!IsExistingFile(fileName)) {
         ShowNotice(QStringLiteral("Die Projektdatei \"%1\" gibt es nicht mehr.").arg(QDir::toNativeSeparators(fileName)));
+        m_recentProjects->remove(fileName);
         return;
     }
     if (mayReplaceProject())
@@ -291,6 +338,7 @@ void MainWindow::loadProject(const QString& fileName)
         return;
     }
     m_recentProjects->add(fileName);
+    showTitle();
 }
 
 // A project with a name is saved in place; only a new one asks for a name.
@@ -315,6 +363,7 @@ void MainWindow::saveProject(const QString& fileName)
     if (!SaveProject(fileName))
         return; // told with its reason
     m_recentProjects->add(fileName);
+    showTitle();
 }
 
 void MainWindow::addShortcut(const QKeySequence& keys, QAbstractButton* item)
@@ -410,9 +459,9 @@ void MainWindow::copyOutputLineUtf8(qsizetype index, QByteArray& target) const
     m_ui->memoLog->copyLineUtf8(index, target);
 }
 
-bool MainWindow::writeOutputLines(QIODevice& target) const
+bool MainWindow::writeOutputLines(QIODevice& target, qsizetype firstLine) const
 {
-    return m_ui->memoLog->writeLines(target);
+    return m_ui->memoLog->writeLines(target, firstLine);
 }
 
 void MainWindow::setStatusText(const QString& text)
@@ -461,10 +510,21 @@ int MainWindow::askQuestion(const QString& text, const QString& caption, int but
     QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
     if (buttons == MB_YESNOCANCEL)
         choice |= QMessageBox::Cancel;
+    if (buttons == MB_SAVEDISCARDCANCEL)
+        choice = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     QMessageBox box(QMessageBox::NoIcon, caption, text, choice, this);
+    if (buttons == MB_SAVEDISCARDCANCEL) {
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Speichern"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Verwerfen"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
+    case QMessageBox::Yes:
+    case QMessageBox::Save: return IDYES;
+    case QMessageBox::No:
+    case QMessageBox::Discard: return IDNO;
     default: return IDCANCEL;
     }
 }
@@ -517,11 +577,17 @@ void MainWindow::showEvent(QShowEvent* event)
         m_placementRestored = true;
         m_placement.restore();
         RestoreColumnWidths(m_ui->ListViewDirPairs);
+        // A window manager adds its frame (the title bar) after the first
+        // showing; the window is fitted again once the frame is known.
+        QTimer::singleShot(300, this, &MainWindow::FormShow);
     }
+    showTitle(); // the start-up may have settled the project unseen
     FormShow();
 }
 
-// The window lies wholly on the screen it is on.
+// The window lies wholly on the screen it is on, shrunk to it when it is
+// larger (its tabs scroll then): a title bar off the screen could not be
+// grasped, and closing would store that place again.
 void MainWindow::FormShow()
 {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
@@ -532,8 +598,10 @@ void MainWindow::FormShow()
         onScreen = screen();
     if (!onScreen)
         return;
-    const QRect placed = KeepOnScreen(frame, onScreen->availableGeometry());
-    if (placed != frame)
+    const QRect placed = FitOnScreen(frame, onScreen->availableGeometry());
+    if (placed.size() != frame.size())
+        resize(size() - (frame.size() - placed.size()));
+    if (placed.topLeft() != frame.topLeft())
         move(pos() + (placed.topLeft() - frame.topLeft()));
 }
 
@@ -549,10 +617,7 @@ bool MainWindow::FormCloseQuery()
     const bool stopAllowed = RequestCloseDuringRun();
     if (appState().AutoMode)
         return true;
-    if (appState().Modified
-        && AskMessageBox(QStringLiteral("Die Einstellungen wurden verändert aber noch nicht gespeichert. "
-                                        "Wollen Sie die Anwendung wirklich schliessen?"),
-                         QStringLiteral("Sicherheitsabfrage"), MB_YESNO) != IDYES)
+    if (!settleUnsavedChanges(QStringLiteral("die Anwendung geschlossen wird")))
         return false;
     return !running || stopAllowed;
 }
@@ -570,20 +635,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // The task bar's project items, the update check and the content of the
 // settings tabs; the tabs themselves stay, so the settings can be looked at.
+// The trial tab locks its own buttons, since its stop button works then.
 QList<QWidget*> MainWindow::controlsLockedWhileBusy() const
 {
-    QList<QWidget*> controls = {m_ui->barGroupProjectItems, m_ui->menCheckUpdate, m_preview};
+    QList<QWidget*> controls = {m_ui->barGroupProjectItems, m_ui->menCheckUpdate};
     for (QWidget* tab : {m_ui->TabSheetRobocopySettings, m_ui->tabSheetEmailSettings})
         for (const QScrollArea* page : tab->findChildren<QScrollArea*>())
             controls.append(page->widget());
     return controls;
 }
 
-void MainWindow::runBusy(const std::function<void()>& work)
+void MainWindow::runBusy(const std::function<void()>& work, bool stoppable)
 {
     if (BusyLock::active())
         return;
     const BusyLock lock(controlsLockedWhileBusy());
+    // The stop image shows only while there is something it can stop.
+    m_ui->Image1->setVisible(stoppable);
+    const auto hideStop = qScopeGuard([this] { m_ui->Image1->hide(); });
     work();
 }
 

@@ -32,7 +32,7 @@ public:
     QString outputLine(qsizetype index) const override;
     void appendOutputUtf8(QByteArrayView line) override;
     void copyOutputLineUtf8(qsizetype index, QByteArray& target) const override;
-    bool writeOutputLines(QIODevice& target) const override;
+    bool writeOutputLines(QIODevice& target, qsizetype firstLine = 0) const override;
     void setStatusText(const QString& text) override;
     void setProgress(int position) override;
     void setProgressMaximum(int maximum) override;
@@ -52,8 +52,9 @@ public:
     // restores nothing.
     void resetWindowPlacement();
     // Runs a job or the update check with the controls that would disturb
-    // it disabled meanwhile; does nothing while one of them runs.
-    void runBusy(const std::function<void()>& work);
+    // it disabled meanwhile, the stop image shown when the work can be
+    // stopped by it; does nothing while one of them runs.
+    void runBusy(const std::function<void()>& work, bool stoppable = true);
     // The file dialogs; tests answer them without a dialog.
     void setFileChooser(FileChooser chooser);
 
@@ -72,7 +73,10 @@ private:
     void connectLogControls();
     void showProjectModel();
 
+    bool settleUnsavedChanges(const QString& before);
     bool mayReplaceProject();
+    void barItemNewProjectClick();
+    void showTitle();
     void barItemLoadSettingsClick();
     void openProject(const QString& fileName);
     void loadProject(const QString& fileName);

@@ -29,6 +29,10 @@ bool NoDateField::eventFilter(QObject* watched, QEvent* event)
             clear();
             return true;
         }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            leave(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
     } else if (watched == m_edit && event->type() == QEvent::ContextMenu) {
         showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
@@ -38,6 +42,20 @@ bool NoDateField::eventFilter(QObject* watched, QEvent* event)
         m_edit->calendarWidget()->setCurrentPage(today.year(), today.month());
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Tab leaves the field at once, as it leaves every other field; the arrow
+// keys move between day, month and year. (The field itself would step
+// through its sections with Tab, and with no date it keeps the focus.)
+void NoDateField::leave(bool forward)
+{
+    QWidget* next = m_edit;
+    do
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    while (next != m_edit
+           && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()
+                && !m_edit->isAncestorOf(next)));
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 // The field's own menu (copy, paste ...) with "Kein Datum" at its end.

@@ -18,6 +18,7 @@ protected:
 
 private:
     void clear();
+    void leave(bool forward);
     void showContextMenu(const QPoint& globalPosition);
 
     QDateEdit* m_edit;

@@ -10,15 +10,18 @@
 #include "support/FrontEnd.h"
 #include "ui/ListingModel.h"
 #include "ui/TotalsChart.h"
+#include "ui/WindowLook.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,8 +46,8 @@ PreviewView::PreviewView(QWidget* parent)
       m_rowCount(new QLabel(this)),
       m_table(new QTableView(this)),
       m_repeat(new QPushButton(QStringLiteral("Probelauf &wiederholen"), this)),
-      m_stop(new QPushButton(QStringLiteral("Probelauf a&bbrechen"), this)),
-      m_start(new QPushButton(QStringLiteral("Kopiervor&gang starten"), this))
+      m_stop(new QPushButton(QStringLiteral("Probelauf &abbrechen"), this)),
+      m_start(new QPushButton(QStringLiteral("Ko&piervorgang starten"), this))
 {
     m_status->setObjectName(QStringLiteral("previewStatus"));
     m_pairChoice->setObjectName(QStringLiteral("previewPairChoice"));
@@ -60,7 +63,9 @@ PreviewView::PreviewView(QWidget* parent)
     m_start->setObjectName(QStringLiteral("previewStartCopy"));
     buildLayout();
 
-    m_deletionLine->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    colourDeletionLine();
+    // A long status (an out-of-date trial) breaks rather than widening the window.
+    m_status->setWordWrap(true);
     m_deletionLine->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_deletionLine->hide();
     m_notes->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -75,6 +80,7 @@ PreviewView::PreviewView(QWidget* parent)
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(-1, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setTabKeyNavigation(false); // Tab leaves the table
     m_table->verticalHeader()->hide();
     // Fixed row heights and column widths: nothing is measured per row.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -90,6 +96,7 @@ PreviewView::PreviewView(QWidget* parent)
     m_stop->setEnabled(false);
     m_start->setEnabled(false);
 
+    connect(&projectModel(), &ProjectModel::settingsChanged, this, &PreviewView::showWhetherCurrent);
     connect(m_pairChoice, &QComboBox::currentIndexChanged, this, &PreviewView::showTotals);
     connect(m_classFilter, &QComboBox::currentIndexChanged, this, [this] {
         m_model->setClassFilter(m_classFilter->currentData().toInt());
@@ -101,11 +108,30 @@ PreviewView::PreviewView(QWidget* parent)
     });
     connect(m_deletionLine, &QLabel::linkActivated, this, &PreviewView::showFirstDeletion);
     connect(m_repeat, &QPushButton::clicked, this, &PreviewView::trialRequested);
-    connect(m_stop, &QPushButton::clicked, this, [] { RequestStop(); });
+    // A trial changes nothing, so it stops without a question.
+    connect(m_stop, &QPushButton::clicked, this, [] {
+        if (appState().TrialRunning && appState().Running)
+            appState().CancelRequested = true;
+    });
     connect(m_start, &QPushButton::clicked, this, &PreviewView::jobRequested);
 }
 
 PreviewView::~PreviewView() = default;
+
+// A red that stands out from the light and from the dark background alike
+// (contrast above 4.5:1 on both).
+void PreviewView::colourDeletionLine()
+{
+    const QString red = IsDarkPalette(palette()) ? QStringLiteral("#ff8f8f") : QStringLiteral("#b00000");
+    m_deletionLine->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(red));
+}
+
+void PreviewView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourDeletionLine();
+}
 
 void PreviewView::buildLayout()
 {
@@ -133,31 +159,62 @@ void PreviewView::buildLayout()
     layout->addLayout(buttons);
 }
 
+// While anything runs, the view starts nothing; only a trial can be stopped
+// here.
+void PreviewView::setRunning(bool trial, bool running)
+{
+    m_repeat->setEnabled(!running);
+    m_stop->setEnabled(trial && running);
+    if (running)
+        m_start->setEnabled(false);
+    else
+        showWhetherCurrent();
+}
+
+bool PreviewView::isCurrent() const
+{
+    return m_listing && m_trialSettings == projectModel().settings() && m_trialProject == appState().ProjectFile;
+}
+
+void PreviewView::showWhetherCurrent()
+{
+    if (!m_listing || m_stop->isEnabled())
+        return;
+    const bool current = isCurrent();
+    m_start->setEnabled(current && m_repeat->isEnabled());
+    m_chart->setEnabled(current);
+    m_status->setText(current ? m_outcome
+                              : QStringLiteral("Veraltet: Dieser Probelauf wurde für ein anderes Projekt oder andere "
+                                               "Einstellungen gemacht. Wiederholen Sie ihn, um den Kopiervorgang "
+                                               "hier zu starten."));
+    m_status->setStyleSheet(current ? QString() : QStringLiteral("font-weight: bold;"));
+}
+
 void PreviewView::runTrial()
 {
     auto listing = std::make_shared<Listing>();
     m_trialSettings = projectModel().settings();
-    m_repeat->setEnabled(false);
-    m_start->setEnabled(false);
-    m_stop->setEnabled(true);
+    m_trialProject = appState().ProjectFile;
+    setRunning(true, true);
+    m_status->setStyleSheet(QString());
     m_status->setText(QStringLiteral("Probelauf läuft …"));
     QElapsedTimer clock;
     clock.start();
     const bool ran = RunTrial(*listing);
-    m_stop->setEnabled(false);
-    m_repeat->setEnabled(true);
-    m_start->setEnabled(true);
+    const bool stopped = appState().CancelRequested;
     m_listing = listing;
     const bool purges = SwitchesPurge(BuildRobocopyParameters(m_trialSettings, appState().RobocopyVersion));
     m_deletions = CountDeletions(*m_listing, purges);
     m_model->setExtrasDeleted(purges);
-    const QString outcome = ran ? QStringLiteral("Probelauf beendet")
-                                : QStringLiteral("Probelauf mit Fehlern beendet (Rückgabewert %1)")
-                                      .arg(appState().ExitStatus);
-    m_status->setText(QStringLiteral("%1: %2 Einträge in %3 s.")
-                          .arg(outcome, number(m_listing->size()),
-                               QLocale(QLocale::German, QLocale::Germany).toString(clock.elapsed() / 1000.0, 'f', 1)));
-    frontEnd().setStatusText(m_status->text());
+    const QString outcome = stopped ? QStringLiteral("Probelauf abgebrochen")
+                            : ran   ? QStringLiteral("Probelauf beendet")
+                                    : QStringLiteral("Probelauf mit Fehlern beendet (Rückgabewert %1)")
+                                        .arg(appState().ExitStatus);
+    m_outcome = QStringLiteral("%1: %2 Einträge in %3 s.")
+                    .arg(outcome, number(m_listing->size()),
+                         QLocale(QLocale::German, QLocale::Germany).toString(clock.elapsed() / 1000.0, 'f', 1));
+    frontEnd().setStatusText(m_outcome);
+    setRunning(true, false);
     showListing();
 }
 
@@ -220,9 +277,11 @@ void PreviewView::updateRowCount()
 
 void PreviewView::startJob()
 {
+    setRunning(false, true);
+    const auto ended = qScopeGuard([this] { setRunning(false, false); });
     std::optional<ProgressTotals> totals;
     const ProjectSettings& settings = projectModel().settings();
-    if (m_listing && !m_listing->pairs().isEmpty() && m_trialSettings == settings) {
+    if (isCurrent() && !m_listing->pairs().isEmpty()) {
         totals = CopyTotals(*m_listing);
     } else if (settings.RobocopyCountBeforeRun) {
         frontEnd().showReportLogTab();

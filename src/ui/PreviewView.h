@@ -33,6 +33,9 @@ public:
     // project as it stands, else with a count first when the project asks
     // for one, else without totals.
     void startJob();
+    // Whether the trial shown was made of the project and settings as they
+    // stand; a load, a reset or a changed setting leaves it out of date.
+    bool isCurrent() const;
 
     const Listing* listing() const { return m_listing.get(); }
     const Deletions& deletions() const { return m_deletions; }
@@ -42,15 +45,25 @@ Q_SIGNALS:
     void trialRequested();
     void jobRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildLayout();
+    void colourDeletionLine();
     void showListing();
     void showTotals(int choice);
     void showFirstDeletion();
     void updateRowCount();
+    // The buttons and the status line after the project changed or a run
+    // ended: an out-of-date trial says so and starts no run from here.
+    void showWhetherCurrent();
+    void setRunning(bool trial, bool running);
 
     std::shared_ptr<Listing> m_listing;
     ProjectSettings m_trialSettings;
+    QString m_trialProject;
+    QString m_outcome;
     Deletions m_deletions;
     ListingModel* m_model;
     QLabel* m_status;

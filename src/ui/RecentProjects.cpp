@@ -36,6 +36,14 @@ void RecentProjects::add(const QString& fileName)
     showFiles();
 }
 
+void RecentProjects::remove(const QString& fileName)
+{
+    if (m_files.removeAll(QFileInfo(fileName).absoluteFilePath()) == 0)
+        return;
+    store();
+    showFiles();
+}
+
 void RecentProjects::store() const
 {
     QSettings settings(QStringLiteral("Sorbellin-Software"), QStringLiteral("Tralvisync"));

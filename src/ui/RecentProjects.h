@@ -18,6 +18,8 @@ public:
 
     // Puts the file at the top of the list (an absolute path, once).
     void add(const QString& fileName);
+    // Takes a file that is gone off the list.
+    void remove(const QString& fileName);
     QStringList files() const { return m_files; }
 
 Q_SIGNALS:

@@ -116,3 +116,8 @@ QRect KeepOnScreen(const QRect& frame, const QRect& screen)
         placed.moveTop(screen.top());
     return placed;
 }
+
+QRect FitOnScreen(const QRect& frame, const QRect& screen)
+{
+    return KeepOnScreen(QRect(frame.topLeft(), frame.size().boundedTo(screen.size())), screen);
+}

@@ -29,3 +29,6 @@ private:
 // window sticking out on the right or at the bottom moves left or up, one
 // beyond the left or top edge moves to that edge.
 QRect KeepOnScreen(const QRect& frame, const QRect& screen);
+// The same for a window that may also shrink: one larger than `screen` gets
+// its size, so that its title bar and its bottom are both in sight.
+QRect FitOnScreen(const QRect& frame, const QRect& screen);

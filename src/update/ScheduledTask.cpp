@@ -174,5 +174,9 @@ void CreateScheduledTask(const TaskEditor& edit)
             return;
     }
     addNewTask(projectFile, existing.has_value(), edit);
+    // The task lives in the crontab, not in the project: the display is
+    // renewed, the project stays unmodified.
+    const bool modified = appState().Modified;
     projectModel().refreshParameterDisplay();
+    appState().Modified = modified;
 }

@@ -33,14 +33,15 @@ UpdateInformation readInformation(const QString& fileName, const QString& intern
     return information;
 }
 
-// The raw signature, answered with status 200 and of the one right size.
+// The raw signature, answered with status 200; false when it could not be
+// fetched. Its size is checked with the signature itself.
 bool downloadSignature(const QUrl& url, int timeoutMs, QByteArray& signature)
 {
     QBuffer buffer(&signature);
     buffer.open(QIODevice::WriteOnly);
     HttpGet request(url, QFileInfo(ProgramPath()).fileName(), timeoutMs);
-    request.setTarget(&buffer, SignatureSize);
-    return request.run() && request.status() == 200 && signature.size() == SignatureSize;
+    request.setTarget(&buffer, SignatureSize + 1); // one byte more shows a wrong size
+    return request.run() && request.status() == 200;
 }
 
 // A new file of that name, made by us: an older file of the name is removed
@@ -54,22 +55,31 @@ bool createFreshFile(const QString& fileName)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
+enum class SetupFetch { Verified, DownloadFailed, Rejected };
+
 // Steps of the download: the signature, the setup, the verification. On
-// failure no setup file is left.
-bool fetchVerifiedSetup(const UpdateSettings& settings, const UpdateInformation& information,
-                        const QString& setupFile, const UpdateHooks& hooks)
+// failure no setup file is left. A setup without a usable signature, or one
+// that fails the check, is rejected: no other way to get it is offered. A
+// signature that cannot be fetched is a failed download.
+SetupFetch fetchVerifiedSetup(const UpdateSettings& settings, const UpdateInformation& information,
+                              const QString& setupFile, const UpdateHooks& hooks)
 {
     QByteArray signature;
     if (!downloadSignature(QUrl(information.DownloadURL + QStringLiteral(".sig")), settings.timeoutMs, signature))
-        return false;
+        return SetupFetch::DownloadFailed;
+    if (signature.size() != SignatureSize)
+        return SetupFetch::Rejected;
     if (!createFreshFile(setupFile))
-        return false;
-    const bool verified =
-        DownloadToFile(QUrl(information.DownloadURL), setupFile, settings.timeoutMs, hooks.watchDownload)
-        && VerifyFileSignature(setupFile, signature, settings.publicKey);
-    if (!verified)
+        return SetupFetch::DownloadFailed;
+    if (!DownloadToFile(QUrl(information.DownloadURL), setupFile, settings.timeoutMs, hooks.watchDownload)) {
         QFile::remove(setupFile);
-    return verified;
+        return SetupFetch::DownloadFailed;
+    }
+    if (!VerifyFileSignature(setupFile, signature, settings.publicKey)) {
+        QFile::remove(setupFile);
+        return SetupFetch::Rejected;
+    }
+    return SetupFetch::Verified;
 }
 
 void closeIfForced(const UpdateInformation& information, const UpdateHooks& hooks)
@@ -174,12 +184,19 @@ bool CheckForUpdate(const UpdateSettings& settings, const UpdateHooks& hooks)
     if (AskMessageBox(question, QStringLiteral("Update verfügbar"), MB_YESNO) != IDYES)
         return true;
 
-    if (fetchVerifiedSetup(settings, information, setupFile, hooks)) {
+    switch (fetchVerifiedSetup(settings, information, setupFile, hooks)) {
+    case SetupFetch::Verified:
         // The desktop opens the file with the program registered for its
         // kind; it stays in place, since the opener reads it after we return.
         ShellOpen(setupFile);
         closeIfForced(information, hooks);
         return true;
+    case SetupFetch::Rejected:
+        ShowNotice(QStringLiteral("Die Setupdatei hat die Signaturprüfung nicht bestanden und wurde gelöscht. "
+                                  "Das Update wird nicht installiert."));
+        return true;
+    case SetupFetch::DownloadFailed:
+        break;
     }
     if (AskMessageBox(QStringLiteral("Fehler beim Download der Setupdatei. Wollen Sie die Datei manuell downloaden?"),
                       QStringLiteral("Downloadfehler"), MB_YESNO)

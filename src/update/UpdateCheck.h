@@ -51,8 +51,10 @@ struct UpdateHooks {
 // with its reason, never as "no newer version"; a cancel shows nothing), offers it, fetches
 // the setup and its detached signature (DownloadURL + ".sig") and hands a
 // verified setup to the desktop to open; it never runs the file itself. A
-// failed download or verification leaves no setup file and offers the manual
-// download. True when a newer version was found, whatever the user chose.
+// failed download leaves no setup file and offers the manual download; a
+// setup without a usable signature or one that fails the check is deleted,
+// told, and nothing else is offered. True when a newer version was found,
+// whatever the user chose.
 bool CheckForUpdate(const UpdateSettings& settings, const UpdateHooks& hooks);
 
 // Where the setup of `programName` is stored: the temporary directory and the

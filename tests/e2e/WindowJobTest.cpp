@@ -112,13 +112,19 @@ void clickCheckBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
+// `caption` as shown, without the mnemonic's marker.
+QString shownText(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
 void clickTab(QTabWidget* tabs, const QString& caption)
 {
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i)
-        if (bar->tabText(i) == caption)
+        if (shownText(bar->tabText(i)) == caption)
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), caption);
+    ASSERT_EQ(shownText(tabs->tabText(tabs->currentIndex())), caption);
 }
 
 class WindowJob : public testing::Test {

@@ -86,6 +86,7 @@ TEST_F(Job, UnattendedJobOverThreePairs)
                "out " + summaryHeader + "\\r\\n\n"
                "out    Dateien :         1         1         0         0         0         0\\r\\n\n"
                "exitif quelle2 8\nexit 1\n");
+    const ProjectSettings before = projectModel().settings();
     RunJob();
 
     EXPECT_EQ(appState().ExitStatus, 68);
@@ -94,8 +95,9 @@ TEST_F(Job, UnattendedJobOverThreePairs)
     EXPECT_TRUE(console.messages.isEmpty());
     EXPECT_EQ(toolStarts(), 3);
     EXPECT_EQ(mails, QStringList{path("quelle2") + " Fehler"});
-    EXPECT_EQ(projectModel().settings().CopySource, path("quelle3"));
-    EXPECT_EQ(projectModel().settings().CopyDestination, path("ziel3"));
+    // The mail named each pass's pair; the project keeps its own fields.
+    EXPECT_EQ(projectModel().settings().CopySource, before.CopySource);
+    EXPECT_EQ(projectModel().settings().CopyDestination, before.CopyDestination);
 
     // Three records a pass, the second with its tool's failure before its
     // end and the failed mail after them.
@@ -127,9 +129,12 @@ TEST_F(Job, UnattendedJobOverThreePairs)
     const QStringList report = QString::fromUtf8(readFile(path("report.log"))).split("\r\n");
     EXPECT_EQ(report.first(), "Neue Datei  /quelle/a.txt");
     EXPECT_TRUE(report.contains(summaryHeader));
-    EXPECT_TRUE(report.contains("Robocopy-Rückgabewert (1):"));
     EXPECT_TRUE(report.contains("(               COPY)"));
-    EXPECT_EQ(report.count(QString(154, '*')), 2);
+    // The job's report holds every pass with its result block, in order.
+    EXPECT_EQ(report.count(QString(154, '*')), 6);
+    EXPECT_EQ(report.count("Robocopy-Rückgabewert (1):"), 2);
+    EXPECT_EQ(report.count("Robocopy-Rückgabewert (8):"), 1);
+    EXPECT_LT(report.indexOf("Robocopy-Rückgabewert (8):"), report.lastIndexOf("Robocopy-Rückgabewert (1):"));
 
     const QStringList debug = debugLines();
     ASSERT_EQ(debug.size(), 3) << debug.join('\n').toStdString();

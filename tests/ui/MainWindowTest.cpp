@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QFileDialog>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,20 +90,20 @@ TEST_F(ClosingTest, AnEditOnTheMailTabAsksBeforeClosing)
     auto* sender = window.findChild<QLineEdit*>(QStringLiteral("edSender"));
     ASSERT_NE(sender, nullptr);
     sender->setText(QStringLiteral("backup@example.org"));
-    questions.answer = IDNO;
+    questions.answer = IDCANCEL;
     EXPECT_FALSE(window.close());
     ASSERT_EQ(questions.questions.size(), 1);
     EXPECT_TRUE(questions.questions[0].startsWith(QStringLiteral("Die Einstellungen wurden verändert")));
 }
 
-TEST_F(ClosingTest, UnsavedChangesAskAndNoKeepsTheWindowOpen)
+TEST_F(ClosingTest, UnsavedChangesAskAndCancelKeepsTheWindowOpen)
 {
     projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) { s.RobocopyPurging = true; });
-    questions.answer = IDNO;
+    questions.answer = IDCANCEL;
     EXPECT_FALSE(window.close());
     ASSERT_EQ(questions.questions.size(), 1);
     EXPECT_TRUE(questions.questions[0].startsWith(QStringLiteral("Die Einstellungen wurden verändert")));
-    questions.answer = IDYES;
+    questions.answer = IDNO; // "Verwerfen"
     EXPECT_TRUE(window.close());
 }
 
@@ -117,21 +119,23 @@ public:
 };
 
 // The stop question comes first; the unsaved-changes question follows whatever
-// its answer, and either "No" keeps the window open.
+// its answer. "No" to the stop or "Abbrechen" to the changes keeps the window
+// open; "Verwerfen" lets it close.
 TEST_F(ClosingTest, DuringAnInteractiveRunBothQuestionsAreAskedInTheirOrder)
 {
     const QString stopQuestion = QStringLiteral("Soll der laufende Vorgang wirklich abgebrochen werden?");
     const QString unsavedQuestion = QStringLiteral(
-        "Die Einstellungen wurden verändert aber noch nicht gespeichert. Wollen Sie die Anwendung wirklich schliessen?");
+        "Die Einstellungen wurden verändert, aber noch nicht gespeichert. Sollen sie gespeichert werden, bevor die "
+        "Anwendung geschlossen wird?");
     const struct {
         QList<int> answers;
         bool closes;
         int exitStatus;
     } cases[] = {
+        {{IDNO, IDCANCEL}, false, 0},
         {{IDNO, IDNO}, false, 0},
-        {{IDNO, IDYES}, false, 0},
-        {{IDYES, IDNO}, false, 16},
-        {{IDYES, IDYES}, true, 16},
+        {{IDYES, IDCANCEL}, false, 16},
+        {{IDYES, IDNO}, true, 16},
     };
     for (const auto& c : cases) {
         appState() = AppState{};
@@ -178,6 +182,20 @@ TEST(GuiApplication, QtsOwnButtonsAndDialogsAreGerman)
     ASSERT_NE(lookIn, nullptr);
     EXPECT_EQ(lookIn->text().remove(QLatin1Char('&')), QStringLiteral("Suchen in:"));
 }
+// The calendar of a date field, dates and numbers follow the program's German
+// locale, not the C locale of the environment.
+TEST(GuiApplication, CalendarAndNumbersAreGermanWhateverTheEnvironmentSays)
+{
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 3, 2));
+    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("März"));
+    EXPECT_EQ(calendar.locale().dayName(1, QLocale::LongFormat), QStringLiteral("Montag"));
+    EXPECT_EQ(QLocale().toString(1.5, 'f', 1), QStringLiteral("1,5"));
+    EXPECT_EQ(QLocale().formattedDataSize(1536), QStringLiteral("1,50 KiB"));
+}
+
 // On a dark desktop the window's own colours (background, task bar, tabs)
 // are dark too, also when the desktop turns dark while the window is open; on
 // a light desktop they stay as they are.
@@ -229,6 +247,8 @@ TEST(WindowLook, FollowsADarkDesktop)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As on many servers and in containers: the window is German all the same.
+    qputenv("LC_ALL", "C.UTF-8");
     // The window placement store of the tests is their own.
     QTemporaryDir settingsDirectory;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDirectory.path());

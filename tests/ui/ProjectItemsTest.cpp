@@ -144,12 +144,12 @@ TEST_F(ProjectItemsTest, ChoosingARecentProjectLoadsItAfterTheUsualQuestion)
 
     auto* menu = control<QPushButton>(QStringLiteral("barItemRecentProjects"))->menu();
     field("edDest")->setText(QStringLiteral("/ungespeichert"));
-    recorder.answer = IDNO;
+    recorder.answer = IDCANCEL;
     menu->actions()[1]->trigger();
     EXPECT_EQ(recorder.questions.size(), 1);
     EXPECT_EQ(appState().ProjectFile, second);
 
-    recorder.answer = IDYES;
+    recorder.answer = IDNO; // "Verwerfen"
     menu->actions()[1]->trigger();
     EXPECT_EQ(appState().ProjectFile, first);
     EXPECT_EQ(field("edSrc")->text(), QStringLiteral("/eins"));
@@ -159,6 +159,9 @@ TEST_F(ProjectItemsTest, ChoosingARecentProjectLoadsItAfterTheUsualQuestion)
     menu->actions()[1]->trigger();
     EXPECT_EQ(appState().ProjectFile, first);
     EXPECT_EQ(recorder.messages.value(0), QStringLiteral("Die Projektdatei \"%1\" gibt es nicht mehr.").arg(second));
+    // ... and leaves the menu.
+    for (const QAction* action : menu->actions())
+        EXPECT_FALSE(action->text().contains(QStringLiteral("zweites"))) << action->text().toStdString();
 }
 
 TEST_F(ProjectItemsTest, FoldersAndProjectsCanBeDroppedOntoTheWindow)
@@ -189,11 +192,11 @@ TEST_F(ProjectItemsTest, FoldersAndProjectsCanBeDroppedOntoTheWindow)
 
     // A project file dropped anywhere onto the window, a field included, is
     // loaded after the usual question.
-    recorder.answer = IDNO;
+    recorder.answer = IDCANCEL;
     EXPECT_TRUE(drop(field("edSrc"), {project}));
     EXPECT_EQ(recorder.questions.size(), 1);
     EXPECT_EQ(projectModel().settings().CopySource, destination);
-    recorder.answer = IDYES;
+    recorder.answer = IDNO; // "Verwerfen"
     EXPECT_TRUE(drop(&window, {project}));
     EXPECT_EQ(recorder.questions.size(), 2);
     EXPECT_EQ(appState().ProjectFile, project);

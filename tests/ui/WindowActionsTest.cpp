@@ -58,14 +58,18 @@ TEST_F(ActionsTest, SavingAndLoadingAProjectGoThroughTheDialogs)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tralvisync - ") + answer);
 
     control<QLineEdit>(QStringLiteral("edSrc"))->setText(QStringLiteral("/anders"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tralvisync - ") + answer + QStringLiteral(" *"));
+    recorder.answer = IDNO; // "Verwerfen"
     click("barItemLoadSettings");
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].kind, FileRequest::OpenFile);
     EXPECT_EQ(requests[1].directory, dir.path()); // beside the project
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("edSrc"))->text(), QStringLiteral("/daten"));
     EXPECT_FALSE(appState().Modified);
-    EXPECT_EQ(recorder.questions, QStringList{QStringLiteral("Die Einstellungen wurden verändert aber noch nicht "
-                                                             "gespeichert. Wollen Sie wirklich ein anderes Projekt laden?")});
+    EXPECT_EQ(recorder.questions, QStringList{QStringLiteral("Die Einstellungen wurden verändert, aber noch nicht "
+                                                             "gespeichert. Sollen sie gespeichert werden, bevor ein "
+                                                             "anderes Projekt geladen wird?")});
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tralvisync - ") + answer);
 }
 
 // Loading over unsaved changes asks first; "No" keeps them and opens no dialog.
@@ -73,19 +77,45 @@ TEST_F(ActionsTest, LoadingOverUnsavedChangesAsksFirst)
 {
     answer = dir.filePath(QStringLiteral("anderes.prj"));
     control<QLineEdit>(QStringLiteral("edSender"))->setText(QStringLiteral("backup@example.org"));
-    recorder.answer = IDNO;
+    recorder.answer = IDCANCEL;
     click("barItemLoadSettings");
     EXPECT_EQ(recorder.questions.size(), 1);
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_EQ(projectModel().settings().MailAccount.Sender, QStringLiteral("backup@example.org"));
     EXPECT_TRUE(appState().Modified);
 
-    recorder.answer = IDYES;
+    recorder.answer = IDNO; // "Verwerfen"
     click("barItemLoadSettings");
     EXPECT_EQ(recorder.questions.size(), 2);
     EXPECT_EQ(requests.size(), 1);
     EXPECT_TRUE(projectModel().settings().MailAccount.Sender.isEmpty());
     EXPECT_FALSE(appState().Modified);
+}
+
+// "Neues Projekt" (also Ctrl+N) over unsaved changes: "Abbrechen" keeps
+// them, "Speichern" saves them under a chosen name and then starts afresh.
+TEST_F(ActionsTest, ANewProjectSavesOrKeepsUnsavedChangesFirst)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    control<QLineEdit>(QStringLiteral("edSrc"))->setText(QStringLiteral("/daten"));
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" *")));
+    recorder.answer = IDCANCEL;
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(recorder.questions.size(), 1);
+    EXPECT_EQ(projectModel().settings().CopySource, QStringLiteral("/daten"));
+    EXPECT_TRUE(appState().Modified);
+
+    recorder.answer = IDYES; // "Speichern"
+    answer = dir.filePath(QStringLiteral("gesichert.prj"));
+    click("barItemNewProject");
+    EXPECT_EQ(recorder.questions.size(), 2);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(QFile::exists(answer));
+    EXPECT_TRUE(projectModel().settings().CopySource.isEmpty());
+    EXPECT_TRUE(appState().ProjectFile.isEmpty());
+    EXPECT_FALSE(appState().Modified);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tralvisync - "));
 }
 
 TEST_F(ActionsTest, CancelledDialogsDoNothing)

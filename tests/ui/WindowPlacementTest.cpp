@@ -32,6 +32,13 @@ TEST(KeepOnScreen, MovesAWindowWhollyOntoItsScreen)
     EXPECT_EQ(KeepOnScreen(QRect(1100, 50, 300, 200), QRect(1000, 0, 1000, 800)).topLeft(), QPoint(1100, 50));
 }
 
+// The default size as far as the screen allows.
+QSize fittedDefault(const QWidget& window)
+{
+    const QSize frame = window.frameGeometry().size() - window.size();
+    return QSize(935, 650).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size() - frame);
+}
+
 class PlacementTest : public testing::Test {
 protected:
     void SetUp() override { store().remove(QStringLiteral("frmMain")); }
@@ -98,7 +105,7 @@ TEST_F(PlacementTest, BadStoredValuesFallBackToTheDefaults)
                  {QStringLiteral("ActiveControl"), QStringLiteral("gibtEsNicht")}});
     MainWindow window;
     window.show();
-    EXPECT_EQ(window.size(), QSize(935, 650));
+    EXPECT_EQ(window.size(), fittedDefault(window));
     EXPECT_EQ(window.windowState(), Qt::WindowNoState);
 }
 
@@ -108,7 +115,7 @@ TEST_F(PlacementTest, ResetFormErasesTheStoreAndStartsAtTheDefaultSize)
     MainWindow window;
     window.resetWindowPlacement();
     window.show();
-    EXPECT_EQ(window.size(), QSize(935, 650));
+    EXPECT_EQ(window.size(), fittedDefault(window));
     EXPECT_FALSE(window.isMaximized());
     QSettings settings = store();
     settings.beginGroup(QStringLiteral("frmMain"));
@@ -124,6 +131,39 @@ TEST_F(PlacementTest, AWindowStoredOffTheScreenComesBackOntoIt)
     MainWindow window;
     window.show();
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().x();
+}
+
+// The offscreen screen is narrower than the default window, as 1024 x 768 is
+// and 1366 x 768 at 125 % is lower. Whether nothing is stored or a larger window with its title bar
+// above the screen: the window starts wholly on the screen, can be made that
+// small, and closing stores a placement that is on the screen.
+TEST_F(PlacementTest, TheWindowFitsAScreenSmallerThanItself)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.width(), 935);
+    const QList<QList<std::pair<QString, QVariant>>> stored = {
+        {},
+        {{QStringLiteral("Width"), screen.width() + 300}, {QStringLiteral("Height"), screen.height() + 200},
+         {QStringLiteral("Left"), screen.left() + 40}, {QStringLiteral("Top"), screen.top() - 150}},
+    };
+    for (const auto& values : stored) {
+        SCOPED_TRACE(values.size());
+        store().remove(QStringLiteral("frmMain"));
+        storeValues(values);
+        {
+            MainWindow window;
+            window.show();
+            EXPECT_TRUE(screen.contains(window.frameGeometry()))
+                << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+            EXPECT_LE(window.minimumSizeHint().height(), screen.height());
+            EXPECT_LE(window.minimumSizeHint().width(), screen.width());
+            ASSERT_TRUE(window.close());
+        }
+        QSettings settings = store();
+        settings.beginGroup(QStringLiteral("frmMain"));
+        EXPECT_GE(settings.value(QStringLiteral("Top")).toInt(), screen.top());
+        EXPECT_LE(settings.value(QStringLiteral("Height")).toInt(), screen.height());
+    }
 }
 
 } // namespace

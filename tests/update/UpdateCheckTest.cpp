@@ -18,6 +18,8 @@ namespace {
 const QString current = QStringLiteral("Sie haben die aktuellste Version installiert.");
 const QString failed = QStringLiteral("Die Suche nach einer neueren Version ist fehlgeschlagen:\n");
 const QString downloadError = QStringLiteral("Fehler beim Download der Setupdatei. Wollen Sie die Datei manuell downloaden?");
+const QString rejected = QStringLiteral(
+    "Die Setupdatei hat die Signaturprüfung nicht bestanden und wurde gelöscht. Das Update wird nicht installiert.");
 const QByteArray setupBody = QByteArrayLiteral("#!/bin/sh\necho 'Tralvisync 1.1'\n");
 
 // Yes to the offer, No to every question after it.
@@ -249,7 +251,6 @@ TEST_F(UpdateCheckTest, ASetupThatFailsTheVerificationIsDeletedAndNeverOpened)
         QByteArray signature;
         QByteArray publicKey;
     } cases[] = {{"bad signature", 200, forged, settings.publicKey},
-                 {"no signature", 404, QByteArray(), settings.publicKey},
                  {"signature of the wrong size", 200, goodSignature() + "x", settings.publicKey},
                  {"no key", 200, goodSignature(), QByteArray()},
                  {"another key", 200, goodSignature(), BuiltInUpdateKey()}};
@@ -261,14 +262,23 @@ TEST_F(UpdateCheckTest, ASetupThatFailsTheVerificationIsDeletedAndNeverOpened)
         server.route("/setup.sig", c.signatureStatus, c.signature);
         settings.publicKey = c.publicKey;
         frontEnd.answer = IDYES;
+        frontEnd.messages.clear();
         EXPECT_TRUE(CheckForUpdate(settings, hooks)) << c.what;
-        ASSERT_EQ(frontEnd.questions.size(), 2) << c.what;
-        EXPECT_EQ(frontEnd.questions[1], downloadError);
-        // Only the address goes to the desktop, for the browser to fetch.
-        EXPECT_EQ(frontEnd.opened, QStringList{server.url("/setup")}) << c.what;
+        // Told as what it is; the rejected file is not offered for download.
+        EXPECT_EQ(frontEnd.questions.size(), 1) << c.what;
+        EXPECT_EQ(frontEnd.messages, QStringList{rejected}) << c.what;
+        EXPECT_TRUE(frontEnd.opened.isEmpty()) << c.what;
         EXPECT_TRUE(tempFiles().isEmpty()) << c.what;
     }
-    EXPECT_EQ(closed, 5);
+    EXPECT_EQ(closed, 0);
+    // A signature that cannot be fetched is a failed download, as before.
+    frontEnd.questions.clear();
+    frontEnd.opened.clear();
+    server.route("/setup.sig", 404, QByteArray());
+    settings.publicKey = ReadFile(TestKeys().publicKey);
+    EXPECT_TRUE(CheckForUpdate(settings, hooks));
+    EXPECT_EQ(frontEnd.questions.value(1), downloadError);
+    EXPECT_EQ(frontEnd.opened, QStringList{server.url("/setup")});
 }
 
 TEST_F(UpdateCheckTest, AFailedDownloadAnsweredNoEndsQuietly)
