@@ -197,7 +197,7 @@ QString runCopyTool(const QString& source, const QString& destination)
         AddToExitStatus(64);
     if (startError.isEmpty())
         return startError;
-    const QString message = QStringLiteral("Robocopy (\"%1\") konnte nicht gestartet werden: %2")
+    const QString message = QStringLiteral("Das Kopiermodul (\"%1\") konnte nicht gestartet werden: %2")
                                 .arg(settings.RobocopyPath, startError);
     ReportProblem(message);
     return message;
@@ -233,7 +233,7 @@ bool StartCopy(const QString& source, const QString& destination)
 
     appendResultBlock(runCopyTool(source, destination));
     if (state.RobocopyFailed)
-        TellUnattended(QStringLiteral("Robocopy meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4 (64)")
+        TellUnattended(QStringLiteral("Das Kopiermodul meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4 (64)")
                            .arg(source, destination)
                            .arg(state.RobocopyExitCode)
                            .arg(RunResultText().section(QStringLiteral("\r\n"), 0, 0)));

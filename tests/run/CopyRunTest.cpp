@@ -159,7 +159,7 @@ TEST_F(CopyRun, ToolThatCannotStartIsARobocopyErrorWithTheReason)
     EXPECT_EQ(appState().RobocopyExitCode, -1);
     EXPECT_EQ(appState().ExitStatus, 64);
     const QStringList output = outputLines();
-    const QString reason = "Robocopy (\"" + path("robocopy") + "\") konnte nicht gestartet werden: Permission denied";
+    const QString reason = "Das Kopiermodul (\"" + path("robocopy") + "\") konnte nicht gestartet werden: Permission denied";
     const qsizetype result = output.indexOf("Unbekannter Fehler: (-1)");
     ASSERT_GE(result, 0);
     EXPECT_EQ(output.value(result + 1), reason) << output.join('\n').toStdString();
