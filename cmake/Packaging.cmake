@@ -39,13 +39,21 @@ foreach(page tralvisync.1 tralvisync-robocopy.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${manPages})
 install(FILES ${manPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Debian's machine-readable copyright file and a compressed changelog.
+install(FILES ${packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tralvisync)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${GZIP} -9n -c ${packaging}/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${packaging}/changelog
+  COMMENT "changelog komprimieren")
+add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tralvisync)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tralvisync)
 set(CPACK_PACKAGE_VENDOR "Sorbellin-Software")
-set(CPACK_PACKAGE_CONTACT "Sorbellin-Software")
+set(CPACK_PACKAGE_CONTACT "Sorbellin-Software <info@sorbellin-software.de>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Oberfläche und Auftragsausführung für Robocopy-Kopieraufträge")
-set(CPACK_PACKAGE_DESCRIPTION "Richtet Kopieraufträge im Stil von Robocopy ein, führt sie im Fenster oder\nunbeaufsichtigt mit /AUTO aus (etwa aus cron) und meldet das Ergebnis per E-Mail.\nMit eigenem Robocopy-kompatiblem Kopiermodul.")
+set(CPACK_PACKAGE_DESCRIPTION "Richtet Kopieraufträge im Stil von Robocopy ein, führt sie im Fenster\noder unbeaufsichtigt mit /AUTO aus (etwa aus cron) und meldet das Ergebnis\nper E-Mail. Mit eigenem Robocopy-kompatiblem Kopiermodul.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -55,4 +63,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # that Qt's own dialogs and buttons speak German like the program, and Qt's
 # D-Bus module for the desktop's notification at the end of a run.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6dbus6")
+# cron runs the projects' scheduled tasks; without it the program works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cron")
 include(CPack)

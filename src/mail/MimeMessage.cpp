@@ -19,7 +19,7 @@ bool writeAll(QIODevice& out, const QByteArray& bytes, QString* error)
     if (out.write(bytes) == bytes.size())
         return true;
     if (error)
-        *error = QStringLiteral("Die Mail konnte nicht geschrieben werden: %1").arg(out.errorString());
+        *error = QStringLiteral("Die E-Mail konnte nicht geschrieben werden: %1").arg(out.errorString());
     return false;
 }
 
@@ -149,7 +149,7 @@ bool MimeMessage::saveToFile(const QString& fileName, QString* error) const
     if (error)
         *error = file.failure().isEmpty()
                      ? failure
-                     : QStringLiteral("Die Kopie der Mail \"%1\" konnte nicht geschrieben werden: %2")
+                     : QStringLiteral("Die Kopie der E-Mail \"%1\" konnte nicht geschrieben werden: %2")
                            .arg(fileName, file.failure());
     return false;
 }

@@ -93,7 +93,7 @@ bool hasNoControlCharacters(const TMailAccount& account, QString* failure)
             if (c.category() == QChar::Other_Control) {
                 if (failure)
                     *failure = QStringLiteral("Das Feld \"%1\" enthält ein Steuerzeichen (Zeichencode %2); "
-                                              "die Mail wird nicht gesendet.").arg(caption).arg(c.unicode());
+                                              "die E-Mail wird nicht gesendet.").arg(caption).arg(c.unicode());
                 return false;
             }
     return true;

@@ -138,7 +138,7 @@ bool SendMail()
             // The one box of a failed mail tells its reason; the job's line
             // says whose reason it is.
             reportError(lastReply(client));
-            state.MailFailure = QStringLiteral("Der SMTP-Server hat die Mail nicht angenommen: ") + lastReply(client);
+            state.MailFailure = QStringLiteral("Der SMTP-Server hat die E-Mail nicht angenommen: ") + lastReply(client);
         }
     } else {
         reportError(failure);

@@ -273,7 +273,7 @@ bool SmtpClient::connectToServer()
 bool SmtpClient::startTls()
 {
     if (!m_extensions.contains("STARTTLS"))
-        return fail(QStringLiteral("Der SMTP-Server %1 bietet kein STARTTLS an; die Mail wird nicht unverschlüsselt gesendet.")
+        return fail(QStringLiteral("Der SMTP-Server %1 bietet kein STARTTLS an; die E-Mail wird nicht unverschlüsselt gesendet.")
                         .arg(server()));
     QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
     const QString caFile = qEnvironmentVariable("TRALVISYNC_CA_FILE");
@@ -414,7 +414,7 @@ bool SmtpClient::sendData(const MimeMessage& message)
     if (reply.code != 354)
         return fail(QStringLiteral("Der SMTP-Server %1 hat DATA abgelehnt: %2").arg(server(), describe(reply)));
 
-    Q_EMIT status(QStringLiteral("Sende Mail ..."));
+    Q_EMIT status(QStringLiteral("Sende E-Mail ..."));
     Q_EMIT workBegin(counter.count);
     qint64 reported = 0;
     DotStuffingWriter writer([&](const QByteArray& bytes) { return writeBytes(bytes); });
@@ -435,7 +435,7 @@ bool SmtpClient::sendData(const MimeMessage& message)
     if (!readReply(reply))
         return false;
     if (reply.code != 250)
-        return fail(QStringLiteral("Der SMTP-Server %1 hat die Mail nicht angenommen: %2").arg(server(), describe(reply)));
+        return fail(QStringLiteral("Der SMTP-Server %1 hat die E-Mail nicht angenommen: %2").arg(server(), describe(reply)));
     return true;
 }
 

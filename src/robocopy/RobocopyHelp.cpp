@@ -33,7 +33,7 @@ bool ReadRobocopyUsage(const QString& robocopyPath, QString& text, QString& fail
 {
     const QFileInfo tool(robocopyPath.trimmed());
     if (robocopyPath.trimmed().isEmpty() || !tool.isFile()) {
-        failure = QStringLiteral("Das Kopierprogramm \"%1\" wurde nicht gefunden.").arg(robocopyPath);
+        failure = QStringLiteral("Das Kopiermodul \"%1\" wurde nicht gefunden.").arg(robocopyPath);
         return false;
     }
     QProcess process;
@@ -42,7 +42,7 @@ bool ReadRobocopyUsage(const QString& robocopyPath, QString& text, QString& fail
     process.start(tool.absoluteFilePath(), {QStringLiteral("/?")});
     if (!process.waitForFinished(usageTimeoutMs)) {
         failure = process.error() == QProcess::Timedout
-                      ? QStringLiteral("Das Kopierprogramm hat nicht innerhalb von %1 Sekunden geantwortet.")
+                      ? QStringLiteral("Das Kopiermodul hat nicht innerhalb von %1 Sekunden geantwortet.")
                             .arg(usageTimeoutMs / 1000)
                       : process.errorString();
         process.kill();
@@ -60,7 +60,7 @@ bool ReadRobocopyUsage(const QString& robocopyPath, QString& text, QString& fail
         lines.removeLast();
     text = lines.join(QLatin1Char('\n'));
     if (text.isEmpty()) {
-        failure = QStringLiteral("Das Kopierprogramm hat keine Hilfe ausgegeben.");
+        failure = QStringLiteral("Das Kopiermodul hat keine Hilfe ausgegeben.");
         return false;
     }
     return true;

@@ -198,7 +198,7 @@ QString runCopyTool(const QString& source, const QString& destination)
         AddToExitStatus(64);
     if (startError.isEmpty())
         return startError;
-    const QString message = QStringLiteral("Robocopy (\"%1\") konnte nicht gestartet werden: %2")
+    const QString message = QStringLiteral("Das Kopiermodul (\"%1\") konnte nicht gestartet werden: %2")
                                 .arg(settings.RobocopyPath, startError);
     ReportProblem(message);
     return message;
@@ -241,7 +241,7 @@ bool StartCopy(const QString& source, const QString& destination, bool continues
     if (state.RunStopCause != StopCause::None)
         TellJobFailure(RunStopText() + QLatin1Char('.'), state.RunStopCause == StopCause::User ? 32 : 16);
     if (state.RobocopyFailed)
-        TellJobFailure(QStringLiteral("Robocopy meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4")
+        TellJobFailure(QStringLiteral("Das Kopiermodul meldete für \"%1\" => \"%2\" den Rückgabewert %3: %4")
                            .arg(source, destination)
                            .arg(state.RobocopyExitCode)
                            .arg(RunResultText().section(QStringLiteral("\r\n"), 0, 0)),

@@ -53,8 +53,8 @@ void runPass(const DirPair& pass, Listing& listing)
     const ProjectSettings& settings = projectModel().settings();
     const QString source = absolutePath(pass.Source);
     if (!QFileInfo(source).isDir()) {
-        ReportJobFailure(QStringLiteral("SRC-Dir does not exist"), 1);
-        ReportJobFailure(QStringLiteral("Fehler bei StartCopy"), 2);
+        ReportJobFailure(QStringLiteral("Das Quellverzeichnis \"%1\" existiert nicht.").arg(source), 1);
+        ReportJobFailure(QStringLiteral("Der Probelauf endete, bevor das Kopiermodul gestartet wurde."), 2);
         return;
     }
     const QString effectiveSource = EffectiveSource(source);
@@ -80,7 +80,7 @@ void runPass(const DirPair& pass, Listing& listing)
     state.Running = false;
     listing.setExitCode(exitCode);
     if (!startError.isEmpty())
-        ReportJobFailure(QStringLiteral("Robocopy (\"%1\") konnte nicht gestartet werden: %2")
+        ReportJobFailure(QStringLiteral("Das Kopiermodul (\"%1\") konnte nicht gestartet werden: %2")
                              .arg(settings.RobocopyPath, startError), 64);
     else if (exitCode >= 4 || exitCode < 0)
         AddToExitStatus(64);

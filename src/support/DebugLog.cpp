@@ -19,8 +19,9 @@ QString DebugLogPath()
 void WriteDebugLog(const QString& text)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    // The user's short date, a blank and the long time; at midnight only the date.
+    // German like every text of the program, whatever the locale of cron or
+    // the shell: the short date, a blank and the long time; at midnight only the date.
+    const QLocale locale(QLocale::German, QLocale::Germany);
     QString stamp = locale.toString(now.date(), QLocale::ShortFormat);
     if (now.time() != QTime(0, 0)) {
         // The long format carries a time-zone name that the log does not want.

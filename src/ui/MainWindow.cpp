@@ -415,7 +415,7 @@ void MainWindow::SpeedButton1Click()
     }
     QString text, failure;
     if (!ReadRobocopyUsage(tool, text, failure)) {
-        ShowNotice(QStringLiteral("Die Hilfe zum Kopierprogramm konnte nicht angezeigt werden.\n") + failure);
+        ShowNotice(QStringLiteral("Die Hilfe zum Kopiermodul konnte nicht angezeigt werden.\n") + failure);
         return;
     }
     (new RobocopyHelpWindow(this, tool, text))->show();

@@ -95,7 +95,7 @@ void addNewTask(const QString& projectFile, bool replacesTask, const TaskEditor&
     // cron runs the task as the user whose crontab holds it: no account to
     // choose, no password to set.
     ShowMessageBox(QStringLiteral("Bitte stellen Sie im nachfolgenden Dialog den Zeitplan ein. Der Task läuft unter "
-                                  "Ihrem Benutzerkonto; ein Kennwort ist dafür nicht nötig."),
+                                  "Ihrem Benutzerkonto; ein Passwort ist dafür nicht nötig."),
                    appState().AppTitle);
     QString error;
     QStringList removed;

@@ -47,7 +47,7 @@ TEST(JobOutcome, FourFailedPairsEndWith64)
     for (const QString& record : ReadCrLfLines(runLog)) {
         const bool end = record.contains(QStringLiteral(" : ENDE ")) && record.endsWith(QStringLiteral(" : 16"));
         ends += end;
-        failures += record.contains(QStringLiteral(" : FEHLER : Robocopy meldete "))
+        failures += record.contains(QStringLiteral(" : FEHLER : Das Kopiermodul meldete "))
                     && record.endsWith(QStringLiteral(" den Rückgabewert 16: Fehler: Es wurde nichts kopiert, evtl. stimmen die RoboCopyParameter nicht. (64)"));
         EXPECT_TRUE(!end || previous.contains(QStringLiteral(" : FEHLER : "))) << record.toStdString();
         previous = record;

@@ -103,7 +103,7 @@ TEST_F(ProjectLock, ASecondRunOfTheProjectCopiesNothingAndEndsWithTwo)
         << records[2].toStdString();
     EXPECT_TRUE(records[3].contains(QStringLiteral(" : FEHLER : Der Kopiervorgang wurde durch das Signal ")))
         << records[3].toStdString();
-    EXPECT_TRUE(records[4].contains(QStringLiteral(" : FEHLER : Robocopy meldete "))) << records[4].toStdString();
+    EXPECT_TRUE(records[4].contains(QStringLiteral(" : FEHLER : Das Kopiermodul meldete "))) << records[4].toStdString();
     EXPECT_TRUE(records[5].contains(QStringLiteral(" : ENDE "))) << records[5].toStdString();
 
     // Once the first run has ended, the project runs again.

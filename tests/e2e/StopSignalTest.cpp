@@ -127,7 +127,7 @@ TEST_P(StopSignalCase, StopsTheToolAndEndsTheJobAsClosingTheWindowDoes)
     const QStringList records = ReadCrLfLines(runLog);
     ASSERT_EQ(records.size(), 5) << records.join('\n').toStdString();
     EXPECT_TRUE(records[1].endsWith(QStringLiteral(" : FEHLER : ") + stopLine)) << records[1].toStdString();
-    EXPECT_TRUE(records[2].contains(QStringLiteral(" : FEHLER : Robocopy meldete ")) && records[2].endsWith(QStringLiteral(" (64)")))
+    EXPECT_TRUE(records[2].contains(QStringLiteral(" : FEHLER : Das Kopiermodul meldete ")) && records[2].endsWith(QStringLiteral(" (64)")))
         << records[2].toStdString();
     EXPECT_TRUE(records[3].contains(QStringLiteral(" : ENDE ")) && records[3].endsWith(QStringLiteral(" : -3")))
         << records[3].toStdString();

@@ -125,7 +125,7 @@ TEST(MimeMessage, ASavedCopyThatCannotBeWrittenTellsTheReason)
         saved = message.saveToFile(copy, &error);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error, QStringLiteral("Die Kopie der Mail \"%1\" konnte nicht geschrieben werden: %2")
+    EXPECT_EQ(error, QStringLiteral("Die Kopie der E-Mail \"%1\" konnte nicht geschrieben werden: %2")
                          .arg(copy, QString::fromLocal8Bit(std::strerror(EFBIG))));
 
     EXPECT_TRUE(message.saveToFile(copy, &error)) << error.toStdString();

@@ -26,9 +26,13 @@ for file in tralvisync robocopy MailBody.txt; do
 done
 for file in applications/de.sorbellin.Tralvisync.desktop mime/packages/tralvisync.xml \
             icons/hicolor/scalable/apps/de.sorbellin.Tralvisync.svg metainfo/de.sorbellin.Tralvisync.metainfo.xml \
-            man/man1/tralvisync.1.gz man/man1/tralvisync-robocopy.1.gz; do
+            man/man1/tralvisync.1.gz man/man1/tralvisync-robocopy.1.gz \
+            doc/tralvisync/copyright doc/tralvisync/changelog.gz; do
     [ -f "$root/usr/share/$file" ] || fail "$file fehlt"
 done
+head -n 1 "$root/usr/share/doc/tralvisync/copyright" \
+    | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    || fail "copyright ist nicht maschinenlesbar"
 command -v robocopy >/dev/null 2>&1 && [ "$(command -v robocopy)" = "$programDir/robocopy" ] \
     && fail "das Kopiermodul steht im PATH"
 
@@ -83,6 +87,6 @@ grep -q "Starte SendMail" "$work/state/tralvisync/Tralvisync-DebugLogfile.log" \
 [ ! -e "$programDir/Tralvisync-DebugLogfile.log" ] || fail "Diagnoseprotokoll im Programmverzeichnis"
 
 desktop-file-validate "$root/usr/share/applications/de.sorbellin.Tralvisync.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/de.sorbellin.Tralvisync.metainfo.xml" >/dev/null \
-    || appstreamcli validate --no-net "$root/usr/share/metainfo/de.sorbellin.Tralvisync.metainfo.xml"
+appstreamcli validate --strict --no-net "$root/usr/share/metainfo/de.sorbellin.Tralvisync.metainfo.xml" >/dev/null \
+    || appstreamcli validate --strict --no-net "$root/usr/share/metainfo/de.sorbellin.Tralvisync.metainfo.xml"
 echo "Installation geprüft: $root"

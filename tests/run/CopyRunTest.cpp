@@ -159,7 +159,7 @@ TEST_F(CopyRun, ToolThatCannotStartIsARobocopyErrorWithTheReason)
     EXPECT_EQ(appState().RobocopyExitCode, -1);
     EXPECT_EQ(appState().ExitStatus, 64);
     const QStringList output = outputLines();
-    const QString reason = "Robocopy (\"" + path("robocopy") + "\") konnte nicht gestartet werden: Permission denied";
+    const QString reason = "Das Kopiermodul (\"" + path("robocopy") + "\") konnte nicht gestartet werden: Permission denied";
     const qsizetype result = output.indexOf("Unbekannter Fehler: (-1)");
     ASSERT_GE(result, 0);
     EXPECT_EQ(output.value(result + 1), reason) << output.join('\n').toStdString();
@@ -167,7 +167,7 @@ TEST_F(CopyRun, ToolThatCannotStartIsARobocopyErrorWithTheReason)
     const QStringList debug = debugLines();
     ASSERT_EQ(debug.size(), 2) << debug.join('\n').toStdString();
     EXPECT_EQ(debug[0], reason);
-    EXPECT_TRUE(debug[1].startsWith("Robocopy meldete für ") && debug[1].endsWith(" den Rückgabewert -1: Unbekannter Fehler: (-1) (64)"))
+    EXPECT_TRUE(debug[1].startsWith("Das Kopiermodul meldete für ") && debug[1].endsWith(" den Rückgabewert -1: Unbekannter Fehler: (-1) (64)"))
         << debug[1].toStdString();
 }
 
@@ -255,7 +255,7 @@ TEST_F(CopyRun, StopDuringTheRunEndsTheToolAndIsReported)
     const QStringList runLog = fileLines("run.log");
     ASSERT_GE(runLog.size(), 5) << runLog.join('\n').toStdString();
     EXPECT_TRUE(runLog[1].endsWith(" : FEHLER : Der Kopiervorgang wurde vom Benutzer abgebrochen. (32)")) << runLog[1].toStdString();
-    EXPECT_TRUE(runLog[2].contains(" : FEHLER : Robocopy meldete ")) << runLog[2].toStdString();
+    EXPECT_TRUE(runLog[2].contains(" : FEHLER : Das Kopiermodul meldete ")) << runLog[2].toStdString();
     EXPECT_TRUE(runLog[3].endsWith(" : -3")) << runLog[3].toStdString();
 }
 

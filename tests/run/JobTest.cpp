@@ -103,7 +103,7 @@ TEST_F(Job, UnattendedJobOverThreePairs)
     // end and the failed mail after them.
     const QStringList runLog = runLogLines();
     ASSERT_EQ(runLog.size(), 11) << runLog.join('\n').toStdString();
-    EXPECT_TRUE(runLog[4].contains(" : FEHLER : Robocopy meldete ") && runLog[4].endsWith(" (64)"))
+    EXPECT_TRUE(runLog[4].contains(" : FEHLER : Das Kopiermodul meldete ") && runLog[4].endsWith(" (64)"))
         << runLog[4].toStdString();
     const QString stamp = R"(^\d{4}-\d\d-\d\d  \d\d:\d\d:\d\d : )";
     EXPECT_TRUE(QRegularExpression(stamp + QRegularExpression::escape(
@@ -138,7 +138,7 @@ TEST_F(Job, UnattendedJobOverThreePairs)
 
     const QStringList debug = debugLines();
     ASSERT_EQ(debug.size(), 3) << debug.join('\n').toStdString();
-    EXPECT_TRUE(debug[0].startsWith("Robocopy meldete für \"" + path("quelle2") + "\"") && debug[0].endsWith(" (64)"))
+    EXPECT_TRUE(debug[0].startsWith("Das Kopiermodul meldete für \"" + path("quelle2") + "\"") && debug[0].endsWith(" (64)"))
         << debug[0].toStdString();
     EXPECT_EQ(debug.mid(1), QStringList({"Fehler bei SendMail (4)", "Während des Vorganges ist ein Fehler aufgetreten."}));
 }

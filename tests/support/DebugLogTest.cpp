@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -21,6 +22,19 @@ protected:
         return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 };
+
+TEST_F(DebugLogTest, StampsAGermanDateWhateverTheLocale)
+{
+    // As under cron, where LANG is unset: the C locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    WriteDebugLog(QStringLiteral("Vorgang erfolgreich abgeschlossen."));
+    QLocale::setDefault(before);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpression german(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{2,4}( \\d{2}:\\d{2}:\\d{2})? : Vorgang"));
+    EXPECT_TRUE(german.match(lines[0]).hasMatch()) << lines[0].toStdString();
+}
 
 TEST_F(DebugLogTest, AppendsTimeStampedLinesInCallOrder)
 {

@@ -275,7 +275,7 @@ TEST_F(ActionsTest, TheHelpButtonShowsTheToolsOwnHelpWithoutADocumentationFile)
     control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(dir.filePath(QStringLiteral("fehlt")));
     click("SpeedButton1");
     ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("Die Hilfe zum Kopierprogramm konnte nicht angezeigt werden.\n")));
+    EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("Die Hilfe zum Kopiermodul konnte nicht angezeigt werden.\n")));
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("wurde nicht gefunden")));
 
     control<QLineEdit>(QStringLiteral("edRobocopyPath"))->setText(tool);

@@ -13,7 +13,7 @@
 namespace {
 // crontab needs no account and no password: the reminder asks for neither.
 const QString reminder = QStringLiteral("Bitte stellen Sie im nachfolgenden Dialog den Zeitplan ein. Der Task läuft "
-                                        "unter Ihrem Benutzerkonto; ein Kennwort ist dafür nicht nötig.");
+                                        "unter Ihrem Benutzerkonto; ein Passwort ist dafür nicht nötig.");
 
 // What the user is told once the line is written.
 QString confirmation(const ScheduledTask& task)
