@@ -100,9 +100,8 @@ QString ResolveProjectArgument(const QString& value)
     const QString path = withoutQuotes(value);
     if (isAbsoluteProjectPath(path))
         return path;
-    // An installed program's directory holds no projects: there a relative
-    // name means what it means in the shell.
-    return IsProgramDirectoryWritable() ? ProgramDirectory() + path : QDir::current().absoluteFilePath(path);
+    // A relative name means what it means in the shell, for every user.
+    return QDir::current().absoluteFilePath(path);
 }
 
 QStringList OverrideArguments(const QStringList& arguments)

@@ -38,6 +38,6 @@ QStringList OverrideArguments(const QStringList& arguments);
 // only at its start, on Windows anywhere in it.
 bool HasClassicSwitch(const QString& argument, const char* switchText);
 
-// Where a "/P:" value names its file: a relative name is taken relative to the
-// program's directory, not to the current directory.
+// Where a "/P:" value names its file: a relative name is taken relative to
+// the current directory, as the shell does, whoever runs the program.
 QString ResolveProjectArgument(const QString& value);
