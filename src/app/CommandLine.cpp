@@ -125,6 +125,27 @@ QStringList OverrideArguments(const QStringList& arguments)
     return result;
 }
 
+QString OverrideControlCharacterProblem(const QStringList& arguments)
+{
+    const std::pair<const char*, const char*> overrides[] = {{"/S:", "CopySource"},
+                                                             {"/D:", "CopyDestination"},
+                                                             {"/L:", "RobocopyLogfile"},
+                                                             {"/R:", "RobocopyOverAllLogfile"},
+                                                             {"/B:", "Subject"}};
+    for (const QString& argument : arguments)
+        for (const auto& [name, setting] : overrides)
+            if (HasClassicSwitch(argument, name)) {
+                const QString value = TrimText(withoutQuotes(argument.mid(3)));
+                for (const QChar c : value)
+                    if (c.category() == QChar::Other_Control)
+                        return QStringLiteral("Der Schalter %1 (Einstellung \"%2\") enthält ein Steuerzeichen "
+                                              "(Zeichencode %3); es wird nichts gespeichert, exportiert oder ausgeführt.")
+                            .arg(QLatin1String(name), QLatin1String(setting))
+                            .arg(c.unicode());
+            }
+    return QString();
+}
+
 CommandLineResult ParseCommandLine(const QStringList& arguments)
 {
     CommandLineResult result;

@@ -34,6 +34,13 @@ CommandLineResult ParseCommandLine(const QStringList& arguments);
 // made absolute against the current directory.
 QStringList OverrideArguments(const QStringList& arguments);
 
+// The first override among the arguments whose value holds a NUL or another
+// control character (a newline would plant another line in a script or the
+// crontab, a NUL cut the name): "Der Schalter /S: (Einstellung "CopySource")
+// enthält ein Steuerzeichen (Zeichencode 10)." with the rest of the sentence;
+// empty when there is none. Nothing may be saved, exported or run then.
+QString OverrideControlCharacterProblem(const QStringList& arguments);
+
 // Whether the argument carries the switch, without regard to case: on POSIX
 // only at its start, on Windows anywhere in it.
 bool HasClassicSwitch(const QString& argument, const char* switchText);
