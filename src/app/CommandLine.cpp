@@ -100,9 +100,8 @@ QString ResolveProjectArgument(const QString& value)
     const QString path = withoutQuotes(value);
     if (isAbsoluteProjectPath(path))
         return path;
-    // An installed program's directory holds no projects: there a relative
-    // name means what it means in the shell.
-    return IsProgramDirectoryWritable() ? ProgramDirectory() + path : QDir::current().absoluteFilePath(path);
+    // A relative name means what it means in the shell, for every user.
+    return QDir::current().absoluteFilePath(path);
 }
 
 QStringList OverrideArguments(const QStringList& arguments)
@@ -124,6 +123,27 @@ QStringList OverrideArguments(const QStringList& arguments)
                       + (override.isPath ? QDir::current().absoluteFilePath(value) : value));
     }
     return result;
+}
+
+QString OverrideControlCharacterProblem(const QStringList& arguments)
+{
+    const std::pair<const char*, const char*> overrides[] = {{"/S:", "CopySource"},
+                                                             {"/D:", "CopyDestination"},
+                                                             {"/L:", "RobocopyLogfile"},
+                                                             {"/R:", "RobocopyOverAllLogfile"},
+                                                             {"/B:", "Subject"}};
+    for (const QString& argument : arguments)
+        for (const auto& [name, setting] : overrides)
+            if (HasClassicSwitch(argument, name)) {
+                const QString value = TrimText(withoutQuotes(argument.mid(3)));
+                for (const QChar c : value)
+                    if (c.category() == QChar::Other_Control)
+                        return QStringLiteral("Der Schalter %1 (Einstellung \"%2\") enthält ein Steuerzeichen "
+                                              "(Zeichencode %3); es wird nichts gespeichert, exportiert oder ausgeführt.")
+                            .arg(QLatin1String(name), QLatin1String(setting))
+                            .arg(c.unicode());
+            }
+    return QString();
 }
 
 CommandLineResult ParseCommandLine(const QStringList& arguments)

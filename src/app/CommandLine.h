@@ -34,10 +34,17 @@ CommandLineResult ParseCommandLine(const QStringList& arguments);
 // made absolute against the current directory.
 QStringList OverrideArguments(const QStringList& arguments);
 
+// The first override among the arguments whose value holds a NUL or another
+// control character (a newline would plant another line in a script or the
+// crontab, a NUL cut the name): "Der Schalter /S: (Einstellung "CopySource")
+// enthält ein Steuerzeichen (Zeichencode 10)." with the rest of the sentence;
+// empty when there is none. Nothing may be saved, exported or run then.
+QString OverrideControlCharacterProblem(const QStringList& arguments);
+
 // Whether the argument carries the switch, without regard to case: on POSIX
 // only at its start, on Windows anywhere in it.
 bool HasClassicSwitch(const QString& argument, const char* switchText);
 
-// Where a "/P:" value names its file: a relative name is taken relative to the
-// program's directory, not to the current directory.
+// Where a "/P:" value names its file: a relative name is taken relative to
+// the current directory, as the shell does, whoever runs the program.
 QString ResolveProjectArgument(const QString& value);

@@ -147,6 +147,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments)
             options.error = QStringLiteral("Unbekannte Option \"%1\". Hilfe: tralvisync --help").arg(argument);
         }
     }
+    if (options.error.isEmpty())
+        options.error = OverrideControlCharacterProblem(options.classicArguments);
     return options;
 }
 

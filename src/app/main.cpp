@@ -19,6 +19,7 @@ void printError(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    KeepRunningBeyondFileSizeLimit();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -38,8 +38,44 @@ QString unquoted(const QString& name)
     return text;
 }
 
-// The pieces of a list between the commas that stand outside quoted strings
-// and angle brackets.
+// The text without its comments: "(...)" outside quoted strings, nested
+// ones and escaped characters in them included. A comment is for people
+// and never part of an address ("bob@example.org (Bob)").
+QString withoutComments(const QString& text)
+{
+    QString result;
+    int depth = 0;
+    bool quoted = false;
+    bool escaped = false;
+    for (const QChar c : text) {
+        if (escaped) {
+            escaped = false;
+            if (depth == 0)
+                result += c;
+            continue;
+        }
+        if (c == QLatin1Char('\\') && (quoted || depth > 0)) {
+            escaped = true;
+            if (depth == 0)
+                result += c;
+            continue;
+        }
+        if (depth == 0 && c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && depth > 0 && c == QLatin1Char(')')) {
+            --depth;
+            continue;
+        }
+        if (depth == 0)
+            result += c;
+    }
+    return result;
+}
+
+// The pieces of a list between the commas that stand outside quoted strings,
+// comments and angle brackets.
 QStringList splitAtCommas(const QString& text)
 {
     QStringList pieces;
@@ -47,16 +83,21 @@ QStringList splitAtCommas(const QString& text)
     bool quoted = false;
     bool escaped = false;
     bool bracketed = false;
+    int commentDepth = 0;
     for (const QChar c : text) {
         if (escaped)
             escaped = false;
-        else if (quoted && c == QLatin1Char('\\'))
+        else if ((quoted || commentDepth > 0) && c == QLatin1Char('\\'))
             escaped = true;
-        else if (c == QLatin1Char('"') && !bracketed)
+        else if (c == QLatin1Char('"') && !bracketed && commentDepth == 0)
             quoted = !quoted;
-        else if (!quoted && (c == QLatin1Char('<') || c == QLatin1Char('>')))
+        else if (!quoted && !bracketed && c == QLatin1Char('('))
+            ++commentDepth;
+        else if (!quoted && commentDepth > 0 && c == QLatin1Char(')'))
+            --commentDepth;
+        else if (!quoted && commentDepth == 0 && (c == QLatin1Char('<') || c == QLatin1Char('>')))
             bracketed = c == QLatin1Char('<');
-        else if (!quoted && !bracketed && c == QLatin1Char(',')) {
+        else if (!quoted && !bracketed && commentDepth == 0 && c == QLatin1Char(',')) {
             pieces.append(piece);
             piece.clear();
             continue;
@@ -79,7 +120,7 @@ QByteArray encodeAddress(const MailAddress& entry)
 
 MailAddress ParseMailAddress(const QString& text)
 {
-    const QString entry = TrimText(text);
+    const QString entry = TrimText(withoutComments(text));
     const qsizetype open = entry.lastIndexOf(QLatin1Char('<'));
     if (open >= 0 && entry.endsWith(QLatin1Char('>')))
         return {unquoted(TrimText(entry.left(open))), TrimText(entry.mid(open + 1, entry.size() - open - 2))};

@@ -12,7 +12,8 @@ struct MailAddress {
 };
 
 // One entry as the user writes it: "Name <a@b>" or a bare address (which is
-// then name and address at once, as the sender field is used).
+// then name and address at once, as the sender field is used). Comments
+// ("(...)" outside quotes) are left out.
 MailAddress ParseMailAddress(const QString& text);
 // A comma-separated list; empty entries are skipped. Commas in quotes or in
 // angle brackets separate nothing, and words without an address before a

@@ -110,7 +110,26 @@ QString ReportMessageId(const QDateTime& time)
 
 QString NormalizeRecipients(const QString& text)
 {
-    return QString(text).remove(QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(','));
+    QString normalized;
+    bool quoted = false;
+    bool escaped = false;
+    for (const QChar c : text) {
+        if (quoted) {
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            normalized += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            normalized += c;
+        } else if (c != QLatin1Char(' ')) {
+            normalized += c == QLatin1Char(';') ? QLatin1Char(',') : c;
+        }
+    }
+    return normalized;
 }
 
 qint64 ComposeReportMail(MimeMessage& message, QString* failure)

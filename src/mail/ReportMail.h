@@ -20,7 +20,8 @@ qint64 ComposeReportMail(MimeMessage& message, QString* failure = nullptr);
 // + "@local>": unique per message.
 QString ReportMessageId(const QDateTime& time);
 
-// Every blank removed, every ";" turned into ",".
+// Every blank removed, every ";" turned into ",", except inside a quoted
+// display name ("Bob, the boss" <bob@example.org> keeps its blanks).
 QString NormalizeRecipients(const QString& text);
 
 // Packs the report log into the archive ReportZipPath (one entry under the

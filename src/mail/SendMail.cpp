@@ -46,6 +46,9 @@ void configure(SmtpClient& client, const TMailAccount& account)
     client.setUsername(account.Username);
     client.setPassword(account.Password); // never written anywhere
     client.setAuthenticationType(account.SMTPAuthentification);
+    // "SSL/TLS" is TLS from the first byte; "STARTTLS" and "Keine" both
+    // require STARTTLS, so that nothing goes out in clear.
+    client.setImplicitTls(account.SMTPEncryption == SslTls);
 
     debugLog(QStringLiteral("   SMTPServer : ") + account.SMTPServer);
     debugLog(QStringLiteral("   SMTPUsername : ") + account.Username);

@@ -2,6 +2,7 @@
 
 #include "mail/DotStuffingWriter.h"
 #include "mail/MimeMessage.h"
+#include "mail/NetworkErrorText.h"
 #include "support/FrontEnd.h"
 
 #include <QDeadlineTimer>
@@ -165,13 +166,14 @@ bool SmtpClient::writeBytes(const QByteArray& bytes)
     return failWaiting(m_readTimeout);
 }
 
-bool SmtpClient::readLine(QByteArray& line)
+bool SmtpClient::readLine(QByteArray& line, const QDeadlineTimer& deadline)
 {
     const auto complete = [&] {
         m_input += m_socket->readAll();
         return m_input.contains('\n') || m_input.size() > MaxReplyLine;
     };
-    if (!waitUntil(complete, m_readTimeout, [&](int slice) { m_socket->waitForReadyRead(slice); }))
+    const int remaining = int(std::max<qint64>(deadline.remainingTime(), 0));
+    if (!waitUntil(complete, remaining, [&](int slice) { m_socket->waitForReadyRead(slice); }))
         return failWaiting(m_readTimeout);
     const qsizetype end = m_input.indexOf('\n');
     if (end < 0 || end > MaxReplyLine)
@@ -188,9 +190,11 @@ bool SmtpClient::readLine(QByteArray& line)
 bool SmtpClient::readReply(Reply& reply)
 {
     reply = Reply();
+    // A server that sends one line now and then holds no job for long.
+    const QDeadlineTimer deadline(m_readTimeout);
     for (int count = 0; count < MaxReplyLines; ++count) {
         QByteArray line;
-        if (!readLine(line))
+        if (!readLine(line, deadline))
             return false;
         bool numeric = line.size() >= 3;
         for (int i = 0; i < 3 && numeric; ++i)
@@ -250,17 +254,25 @@ bool SmtpClient::connectToServer()
     m_open = false;
 
     Q_EMIT status(QStringLiteral("Verbinde mit %1 ...").arg(server()));
-    m_socket->connectToHost(m_host, quint16(m_port));
+    if (m_implicitTls && !prepareTls())
+        return false;
+    if (m_implicitTls)
+        m_socket->connectToHostEncrypted(m_host, quint16(m_port), m_host);
+    else
+        m_socket->connectToHost(m_host, quint16(m_port));
     const auto connected = [&] { return m_socket->state() == QAbstractSocket::ConnectedState; };
     if (!waitUntil(connected, m_connectTimeout, [&](int slice) { waitForStateChange(*m_socket, slice); })) {
         const QString reason = m_socket->state() == QAbstractSocket::UnconnectedState
-            ? m_socket->errorString()
+            ? SocketErrorText(m_socket->error(), m_host)
             : QStringLiteral("Zeitüberschreitung nach %1").arg(duration(m_connectTimeout));
         m_socket->abort();
         return fail(QStringLiteral("Die Verbindung zum SMTP-Server %1 ist fehlgeschlagen: %2").arg(server(), reason));
     }
     m_open = true;
     Q_EMIT this->connected();
+    const auto encrypted = [&] { return m_socket->isEncrypted(); };
+    if (m_implicitTls && !waitUntil(encrypted, m_connectTimeout, [&](int slice) { m_socket->waitForEncrypted(slice); }))
+        return tlsFailed(m_connectTimeout);
 
     Reply greeting;
     if (!readReply(greeting))
@@ -270,11 +282,9 @@ bool SmtpClient::connectToServer()
     return greet();
 }
 
-bool SmtpClient::startTls()
+// The system's roots and those of TRALVISYNC_CA_FILE, the host name checked.
+bool SmtpClient::prepareTls()
 {
-    if (!m_extensions.contains("STARTTLS"))
-        return fail(QStringLiteral("Der SMTP-Server %1 bietet kein STARTTLS an; die E-Mail wird nicht unverschlüsselt gesendet.")
-                        .arg(server()));
     QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
     const QString caFile = qEnvironmentVariable("TRALVISYNC_CA_FILE");
     if (!caFile.isEmpty()) {
@@ -284,6 +294,39 @@ bool SmtpClient::startTls()
                             .arg(caFile));
         authorities += extra;
     }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setProtocol(QSsl::SecureProtocols);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setCaCertificates(authorities);
+    m_socket->setSslConfiguration(configuration);
+    m_socket->setPeerVerifyName(m_host);
+    return true;
+}
+
+bool SmtpClient::tlsFailed(int timeout)
+{
+    QStringList reasons;
+    if (!m_socket->sslHandshakeErrors().isEmpty())
+        reasons.append(SslErrorsText(m_socket->sslHandshakeErrors()));
+    if (reasons.isEmpty() && m_socket->state() != QAbstractSocket::UnconnectedState)
+        reasons.append(QStringLiteral("Zeitüberschreitung nach %1").arg(duration(timeout)));
+    if (reasons.isEmpty())
+        reasons.append(SocketErrorText(m_socket->error(), m_host));
+    m_socket->abort();
+    noteConnectionLost();
+    return fail(QStringLiteral("Die TLS-Verbindung zum SMTP-Server %1 ist fehlgeschlagen: %2")
+                    .arg(server(), reasons.join(QStringLiteral("; "))));
+}
+
+bool SmtpClient::startTls()
+{
+    if (m_socket->isEncrypted())
+        return true;
+    if (!m_extensions.contains("STARTTLS"))
+        return fail(QStringLiteral("Der SMTP-Server %1 bietet kein STARTTLS an; die E-Mail wird nicht unverschlüsselt gesendet.")
+                        .arg(server()));
+    if (!prepareTls())
+        return false;
 
     Q_EMIT status(QStringLiteral("Starte TLS ..."));
     Reply reply;
@@ -296,27 +339,10 @@ bool SmtpClient::startTls()
     if (!m_input.isEmpty())
         return fail(QStringLiteral("Der SMTP-Server %1 hat vor dem TLS-Handshake weitere Daten gesendet.").arg(server()));
 
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setProtocol(QSsl::SecureProtocols);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    configuration.setCaCertificates(authorities);
-    m_socket->setSslConfiguration(configuration);
-    m_socket->setPeerVerifyName(m_host);
     m_socket->startClientEncryption();
     const auto encrypted = [&] { return m_socket->isEncrypted(); };
-    if (!waitUntil(encrypted, m_readTimeout, [&](int slice) { m_socket->waitForEncrypted(slice); })) {
-        QStringList reasons;
-        for (const QSslError& error : m_socket->sslHandshakeErrors())
-            reasons.append(error.errorString());
-        if (reasons.isEmpty() && m_socket->state() != QAbstractSocket::UnconnectedState)
-            reasons.append(QStringLiteral("Zeitüberschreitung nach %1").arg(duration(m_readTimeout)));
-        if (reasons.isEmpty())
-            reasons.append(m_socket->errorString());
-        m_socket->abort();
-        noteConnectionLost();
-        return fail(QStringLiteral("Die TLS-Verbindung zum SMTP-Server %1 ist fehlgeschlagen: %2")
-                        .arg(server(), reasons.join(QStringLiteral("; "))));
-    }
+    if (!waitUntil(encrypted, m_readTimeout, [&](int slice) { m_socket->waitForEncrypted(slice); }))
+        return tlsFailed(m_readTimeout);
     return greet();
 }
 

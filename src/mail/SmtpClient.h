@@ -4,6 +4,7 @@
 #include "project/ProjectSettings.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -17,7 +18,8 @@ class QSslSocket;
 
 // An SMTP client that never sends mail text in clear: it greets with EHLO,
 // requires STARTTLS with a verified server certificate, greets again over TLS,
-// authenticates and transmits. The calls block; the window stays alive
+// authenticates and transmits. With implicit TLS (port 465, RFC 8314) the
+// connection is TLS from its first byte, with the same certificate checks. The calls block; the window stays alive
 // because every wait lets the front end's events run. Progress arrives as the
 // six signals. Failures come back as false with a German `errorText()`.
 class SmtpClient : public QObject {
@@ -32,7 +34,9 @@ public:
     void setPassword(const QString& password) { m_credentials.password = password; }
     void setAuthenticationType(SMTPAuthentificationType type) { m_authType = type; }
     void setConnectTimeout(int milliseconds) { m_connectTimeout = milliseconds; }
+    // The longest a whole reply may take, however slowly its lines come.
     void setReadTimeout(int milliseconds) { m_readTimeout = milliseconds; }
+    void setImplicitTls(bool implicitTls) { m_implicitTls = implicitTls; }
     // The mechanisms for satSASL, tried from the last registered to the first.
     void setSaslMechanisms(const QList<SaslMechanism>& mechanisms) { m_saslMechanisms = mechanisms; }
 
@@ -73,10 +77,12 @@ private:
     void noteConnectionLost();
 
     bool writeBytes(const QByteArray& bytes);
-    bool readLine(QByteArray& line);
+    bool readLine(QByteArray& line, const QDeadlineTimer& deadline);
     bool readReply(Reply& reply);
     bool command(const QByteArray& line, Reply& reply);
     bool greet();
+    bool prepareTls();
+    bool tlsFailed(int timeout);
     bool startTls();
     bool authenticate();
     bool authenticateWith(SaslMechanism mechanism, bool& accepted);
@@ -90,6 +96,7 @@ private:
     SMTPAuthentificationType m_authType = satNone;
     int m_connectTimeout = 30000;
     int m_readTimeout = 30000;
+    bool m_implicitTls = false;
     QList<SaslMechanism> m_saslMechanisms;
 
     std::unique_ptr<QSslSocket> m_socket;

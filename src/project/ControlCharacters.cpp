@@ -25,6 +25,8 @@ QList<NamedValue> pathsAndEntries(const ProjectSettings& settings)
         {QStringLiteral("RobocopyOverAllLogfile"), settings.RobocopyOverAllLogfile},
         {QStringLiteral("CopySource"), settings.CopySource},
         {QStringLiteral("CopyDestination"), settings.CopyDestination},
+        // The copy tool's arguments end at a NUL: "/XF a<NUL>b" would exclude "a".
+        {QStringLiteral("RobocopyParameter"), settings.RobocopyParameter},
     };
     for (qsizetype i = 0; i < settings.DirPairs.size(); ++i) {
         values.append({QStringLiteral("Pair%1, Quelle").arg(i), settings.DirPairs[i].Source});

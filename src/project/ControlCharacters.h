@@ -11,7 +11,8 @@
 //
 // Returns "Die Einstellung "<name>" enthält ein Steuerzeichen (Zeichencode
 // <n>)" for the first such setting (the copy tool, the logs, source and
-// destination, each pair, each list entry), empty when there is none.
+// destination, the extra parameters, each pair, each list entry), empty when
+// there is none.
 QString ControlCharacterProblem(const ProjectSettings& settings);
 
 // Whether the trimmed value holds a NUL or another control character.

@@ -20,7 +20,7 @@ QString DefaultRobocopyPath()
 
 QString DefaultReportLogPath()
 {
-    return AddTrailingBackslash(GetTempDirectory()) + ReportLogFileName;
+    return StateDirectory() + ReportLogFileName;
 }
 
 bool LoadProject(const QString& fileName, QString* problem)

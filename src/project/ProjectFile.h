@@ -6,18 +6,22 @@
 
 // The copy tool beside the program, "robocopy" (POSIX) or "robocopy.exe".
 QString DefaultRobocopyPath();
-// The default report log: the temporary directory and "Tralvisync-Report.log".
+// The default report log: "Tralvisync-Report.log" in the user's state
+// directory (StateDirectory), which is the user's own on a shared machine.
 QString DefaultReportLogPath();
 
 // Reads a project file over `previous` (only an authentication text that no
 // rule accepts keeps the previous value); a missing or empty file name gives
-// the defaults. A file that is there but cannot be read (no permission, not
+// the defaults, and so does an empty value or a report log that an earlier
+// version wrote as its default (".../tralvisync-<uid>/Tralvisync-Report.log"). A file that is there but cannot be read (no permission, not
 // a regular file, larger than MaxProfileFileBytes, a name without encoding)
 // gives `previous` unchanged and, in `problem`, the reason in German.
 ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& previous,
                                 QString* problem = nullptr);
-// Writes every setting into the file, keeping keys it does not know. The file
-// is replaced as a whole or not at all. False when it could not be written:
+// Writes every setting into the file, keeping keys it does not know. The copy
+// tool and the report log are written empty when they are this machine's
+// defaults, so that a project carried to another machine or user takes that
+// one's defaults. The file is replaced as a whole or not at all. False when it could not be written:
 // then `problem` (when given) says why in German, with the system's reason.
 bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings, QString* problem = nullptr);
 

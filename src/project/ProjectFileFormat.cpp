@@ -6,6 +6,7 @@
 #include "support/TextCompare.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <variant>
 
@@ -269,6 +270,28 @@ QString unreadableProjectText(const QString& fileName, FileReadResult result, co
     }
 }
 
+// Earlier versions wrote the default report log with the path of the
+// machine it was saved on, in the private temporary directory of that user:
+// ".../tralvisync-<uid>/Tralvisync-Report.log".
+bool isFormerDefaultReportLog(const QString& path)
+{
+    static const QRegularExpression former(QStringLiteral("(^|/)tralvisync-[0-9]+/") + QRegularExpression::escape(ReportLogFileName)
+                                           + QLatin1Char('$'));
+    return former.match(path).hasMatch();
+}
+
+// A value that is this machine's default is written empty, so that the
+// project means the default of the machine and user that runs it; every
+// version reads an empty value as its default.
+PS withDefaultsLeftEmpty(PS settings)
+{
+    if (settings.RobocopyPath == DefaultRobocopyPath())
+        settings.RobocopyPath.clear();
+    if (settings.RobocopyLogfile == DefaultReportLogPath())
+        settings.RobocopyLogfile.clear();
+    return settings;
+}
+
 PS defaultSettings()
 {
     PS defaults;
@@ -336,12 +359,15 @@ ProjectSettings ReadProjectFile(const QString& fileName, const ProjectSettings& 
         settings.DirPairs.append(parsePairEntry(entry));
     for (const KeyField& entry : robocopyKeys)
         readFields(document, entry, settings, defaults);
+    if (isFormerDefaultReportLog(settings.RobocopyLogfile))
+        settings.RobocopyLogfile = defaults.RobocopyLogfile;
     SortNameFilterLists(settings);
     return settings;
 }
 
-bool WriteProjectFile(const QString& fileName, const ProjectSettings& settings, QString* problem)
+bool WriteProjectFile(const QString& fileName, const ProjectSettings& current, QString* problem)
 {
+    const PS settings = withDefaultsLeftEmpty(current);
     IniDocument document;
     QString systemError;
     // The keys the program does not know come from the file as it is; one

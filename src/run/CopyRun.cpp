@@ -1,6 +1,7 @@
 #include "run/CopyRun.h"
 
 #include "project/ControlCharacters.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
 #include "robocopy/CopyCommand.h"
 #include "robocopy/ParameterDisplay.h"
@@ -10,6 +11,7 @@
 #include "run/JobFailure.h"
 #include "run/LineCutter.h"
 #include "run/RunProgress.h"
+#include "run/Validation.h"
 #include "support/AppState.h"
 #include "support/CheckedFileWriter.h"
 #include "support/CommandLineSplitter.h"
@@ -56,7 +58,7 @@ void prepareReportLogPath()
     AppState& state = appState();
     state.ReportLogPath = TrimText(projectModel().settings().RobocopyLogfile);
     if (state.ReportLogPath.isEmpty()) {
-        const QString defaultPath = AddTrailingBackslash(GetTempDirectory()) + ReportLogFileName;
+        const QString defaultPath = DefaultReportLogPath();
         projectModel().change(SettingKind::LogFile, [&](ProjectSettings& s) { s.RobocopyLogfile = defaultPath; });
         state.ReportLogPath = TrimText(projectModel().settings().RobocopyLogfile);
     }
@@ -93,12 +95,13 @@ bool writeOutputLines(QIODevice& file, qsizetype firstLine = 0)
     return frontEnd().writeOutputLines(file, firstLine);
 }
 
-// The log by its full path: a default log in a temporary directory that was
-// refused is a bare name, relative to the current directory.
+// A report that did not reach its file is a failed file of the job. The log
+// by its full path: a relative name is relative to the current directory.
 void reportLogFailure(const QString& error)
 {
-    ReportProblem(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
-                      .arg(QFileInfo(appState().ReportLogPath).absoluteFilePath(), error));
+    ReportJobFailure(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2")
+                         .arg(QFileInfo(appState().ReportLogPath).absoluteFilePath(), error),
+                     8);
 }
 
 void writeReportLog()
@@ -232,7 +235,7 @@ bool StartCopy(const QString& source, const QString& destination, bool continues
     frontEnd().showReportLogTab();
 
     if (!IsExistingFile(settings.RobocopyPath))
-        return ReportJobFailure(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
+        return ReportJobFailure(CopyToolNotFoundMessage(settings.RobocopyPath), 8);
     if (!QFileInfo(source).isDir())
         return ReportJobFailure(QStringLiteral("Das Quellverzeichnis \"%1\" existiert nicht.").arg(source), 1);
 

@@ -3,7 +3,6 @@
 #include "project/ProjectModel.h"
 #include "run/JobFailure.h"
 #include "support/AppState.h"
-#include "support/ProblemReport.h"
 #include "support/TextCompare.h"
 
 #include <QCryptographicHash>
@@ -49,8 +48,9 @@ bool ProjectRunLock::take()
     case FileLock::Result::Unavailable:
         break;
     }
-    ReportProblem(QStringLiteral("Die Sperre für das Projekt \"%1\" konnte nicht angelegt werden (%2); "
-                                 "ein gleichzeitiger zweiter Lauf des Projekts wird nicht verhindert.")
-                      .arg(projectFile, error));
-    return true;
+    // Without its lock a second run could copy at the same time.
+    return ReportJobFailure(QStringLiteral("Die Sperre für das Projekt \"%1\" konnte nicht angelegt werden; "
+                                           "dieser Lauf kopiert nichts. %2")
+                                .arg(projectFile, error),
+                            2);
 }

@@ -7,12 +7,13 @@
 // runs unattended or from the window. A second run of the same project does
 // not wait: it copies nothing, writes a line into the RunLog, says that
 // another run of the project is under way (a box, or standard error
-// unattended) and adds 2. A project without a file is not locked; a lock
-// that cannot be had at all is told and the job runs all the same.
+// unattended) and adds 2. A project without a file is not locked. A lock
+// that cannot be had at all (the runtime directory failed its check) stops
+// the job the same way, with the reason.
 class ProjectRunLock {
 public:
     // Takes the lock of the current project file. False, with all of the
-    // above done, when another run holds it.
+    // above done, when another run holds it or it cannot be had.
     bool take();
 
 private:

@@ -67,6 +67,12 @@ bool checkMail(const ProjectSettings& settings)
 }
 }
 
+QString CopyToolNotFoundMessage(const QString& robocopyPath)
+{
+    const QString looked = TrimText(robocopyPath).isEmpty() ? ProgramDirectory() + QStringLiteral("robocopy") : robocopyPath;
+    return QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden. Gesucht wurde \"%1\".").arg(looked);
+}
+
 bool ValidateProject()
 {
     const ProjectSettings& settings = projectModel().settings();
@@ -74,7 +80,7 @@ bool ValidateProject()
     if (!controlCharacter.isEmpty())
         return ReportJobFailure(controlCharacter + QStringLiteral("; der Kopiervorgang wird nicht gestartet."), 1);
     if (!IsExistingFile(TrimText(settings.RobocopyPath)))
-        return ReportJobFailure(QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden."), 8);
+        return ReportJobFailure(CopyToolNotFoundMessage(settings.RobocopyPath), 8);
     const bool pathsValid = settings.DirPairs.isEmpty() ? checkSinglePair(settings) : checkPairList(settings);
     return pathsValid && checkMail(settings);
 }

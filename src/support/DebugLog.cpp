@@ -1,5 +1,6 @@
 #include "support/DebugLog.h"
 
+#include "support/FileAccess.h"
 #include "support/FrontEnd.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
@@ -10,10 +11,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <unistd.h>
+
 QString DebugLogPath()
 {
-    // An installed program cannot write beside itself.
-    return (IsProgramDirectoryWritable() ? ProgramDirectory() : StateDirectory()) + DebugLogFileName;
+    return StateDirectory() + DebugLogFileName;
 }
 
 void WriteDebugLog(const QString& text)
@@ -30,12 +32,17 @@ void WriteDebugLog(const QString& text)
         stamp += QLatin1Char(' ') + locale.toString(now.time(), timeFormat.trimmed());
     }
 
-    const QString path = DebugLogPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return; // a write-protected program directory must not stop the job
-    file.write((stamp + QStringLiteral(" : ") + text + QStringLiteral("\r\n")).toUtf8());
+    // A log that cannot be written (its directory failed its check) must
+    // not stop the job.
+    QString error;
+    const int descriptor = OpenDescriptorForWriting(DebugLogPath(), QIODevice::WriteOnly | QIODevice::Append, 0600, error);
+    if (descriptor < 0)
+        return;
+    QFile file;
+    if (file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        file.write((stamp + QStringLiteral(" : ") + text + QStringLiteral("\r\n")).toUtf8());
+    else
+        ::close(descriptor);
 }
 
 void ShowProgress(const QString& logLine, const QString& statusText, int position)

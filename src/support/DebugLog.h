@@ -4,9 +4,9 @@
 
 inline const QString DebugLogFileName = QStringLiteral("Tralvisync-DebugLogfile.log");
 
-// Appends "<date time> : <text>" to the diagnostic log beside the program,
-// or in StateDirectory() when the program directory is not writable.
-// Callers test DebugLogging first; this writes unconditionally.
+// Appends "<date time> : <text>" to the diagnostic log in StateDirectory(),
+// never beside the program (an installed program's directory belongs to the
+// package). Callers test DebugLogging first; this writes unconditionally.
 void WriteDebugLog(const QString& text);
 // The file WriteDebugLog appends to.
 QString DebugLogPath();

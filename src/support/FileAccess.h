@@ -13,7 +13,11 @@
 // failure, with the reason in `error`); `mode` is WriteOnly with Truncate or
 // Append. A FIFO is opened without waiting for a reader and fails when it has
 // none; a file that does not exist yet is made with the permission bits
-// `newFileMode` (less the umask).
+// `newFileMode` (less the umask). A file in the program's state directory
+// makes that directory first and is refused when it fails its check (see
+// MakePrivateDirectory). In a directory that everyone may write into, a
+// link is never followed, a new file is for its owner only and a file of
+// another user is refused.
 int OpenDescriptorForWriting(const QString& fileName, QIODevice::OpenMode mode, unsigned newFileMode, QString& error);
 
 // Opens `file` (named already) for reading when it is a regular file (links

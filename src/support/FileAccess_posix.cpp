@@ -1,6 +1,9 @@
 #include "support/FileAccess.h"
 
 #include "support/PathHelpers.h"
+#include "support/PrivateDirectory.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +24,14 @@ void makeBlocking(int descriptor)
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
 }
 
+// Anyone may write into the directory (as into /tmp): the name may be
+// another user's file or a link planted there.
+bool isWritableByOthers(const QString& directory)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(directory).constData(), &status) == 0 && (status.st_mode & S_IWOTH);
+}
+
 bool adopt(QFile& file, int descriptor, QIODevice::OpenMode mode)
 {
     if (file.open(descriptor, mode, QFileDevice::AutoCloseHandle))
@@ -32,11 +43,34 @@ bool adopt(QFile& file, int descriptor, QIODevice::OpenMode mode)
 
 int OpenDescriptorForWriting(const QString& fileName, QIODevice::OpenMode mode, unsigned newFileMode, QString& error)
 {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-    flags |= mode.testFlag(QIODevice::Append) ? O_APPEND : mode.testFlag(QIODevice::Truncate) ? O_TRUNC : 0;
-    const int descriptor = ::open(QFile::encodeName(fileName).constData(), flags, mode_t(newFileMode));
+    const QString directory = QFileInfo(fileName).absolutePath();
+    // The program's own state directory is made on its first use, and only
+    // written into once it has passed its check.
+    if (AddTrailingBackslash(directory) == StateDirectory() && !MakePrivateDirectory(directory, error))
+        return -1;
+    const bool shared = isWritableByOthers(directory);
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (shared ? O_NOFOLLOW : 0);
+    const bool truncate = !mode.testFlag(QIODevice::Append) && mode.testFlag(QIODevice::Truncate);
+    flags |= mode.testFlag(QIODevice::Append) ? O_APPEND : 0;
+    const int descriptor =
+        ::open(QFile::encodeName(fileName).constData(), flags, mode_t(shared ? newFileMode & 0600 : newFileMode));
     if (descriptor < 0) {
+        error = errno == ELOOP ? QStringLiteral("Die Datei ist ein Link in einem Verzeichnis, in das alle schreiben dürfen.")
+                               : systemError(errno);
+        return -1;
+    }
+    // In a directory open to everyone another user may have made the file
+    // first, to read what is written into it.
+    struct stat status {};
+    if (shared && (::fstat(descriptor, &status) != 0 || status.st_uid != ::geteuid())) {
+        ::close(descriptor);
+        error = QStringLiteral("Die Datei gehört einem anderen Benutzer und liegt in einem Verzeichnis, "
+                               "in das alle schreiben dürfen.");
+        return -1;
+    }
+    if (truncate && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0) {
         error = systemError(errno);
+        ::close(descriptor);
         return -1;
     }
     makeBlocking(descriptor);
@@ -63,15 +97,10 @@ QString PrivateTempDirectory(const QString& directory)
     if (::stat(QFile::encodeName(directory).constData(), &status) != 0 || !(status.st_mode & S_ISVTX))
         return directory;
     const QString path = AddTrailingBackslash(directory) + QStringLiteral("tralvisync-%1").arg(::getuid());
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
     // Nobody else can rename or remove our entry in a sticky directory, so
     // what is checked here stays so.
-    if (::lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
-        || (status.st_mode & 077) != 0)
-        return QString();
-    return path;
+    QString problem;
+    return MakePrivateDirectory(path, problem) ? path : QString();
 }
 
 bool IsSameDirectory(const QString& first, const QString& second)

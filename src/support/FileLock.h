@@ -3,9 +3,10 @@
 #include <QString>
 
 // A lock that several processes of the user share: flock on a file in the
-// lock directory. The system lets it go when its holder ends, however it
-// ends (kill -9 included), so a lock is never left behind by a crash. The
-// descriptor is not inherited by programs the holder starts.
+// user's runtime directory (see RuntimeDirectory). The system lets it go
+// when its holder ends, however it ends (kill -9 included), so a lock is
+// never left behind by a crash. The descriptor is not inherited by programs
+// the holder starts.
 class FileLock {
 public:
     enum class Result {
@@ -26,9 +27,3 @@ public:
 private:
     int m_descriptor = -1;
 };
-
-// Where the lock files are: the user's private directory in the system's
-// temporary directory (/tmp/tralvisync-<uid>), the same for a desktop
-// session and for cron whatever TMPDIR says; empty when it is refused (see
-// PrivateTempDirectory).
-QString LockDirectory();

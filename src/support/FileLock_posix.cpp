@@ -1,6 +1,6 @@
 #include "support/FileLock.h"
 
-#include "support/FileAccess.h"
+#include "support/PrivateDirectory.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,17 +30,16 @@ FileLock::~FileLock()
 
 FileLock::Result FileLock::take(const QString& name, int waitMilliseconds, QString& error)
 {
-    const QString directory = LockDirectory();
-    if (directory.isEmpty()) {
-        error = QStringLiteral("das private Verzeichnis in /tmp wurde abgelehnt");
+    const QString directory = RuntimeDirectory(error);
+    if (directory.isEmpty())
         return Result::Unavailable;
-    }
     const QByteArray path = QFile::encodeName(directory + QLatin1Char('/') + name);
-    // O_NOFOLLOW: nobody else can plant a link in the private directory, but
-    // a lock file is never anything but a plain file.
+    // O_NOFOLLOW: nobody else can plant a link in the checked directory,
+    // but a lock file is never anything but a plain file.
     m_descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (m_descriptor < 0) {
-        error = systemError(errno);
+        error = QStringLiteral("Die Sperrdatei \"%1\" lässt sich nicht anlegen: %2.")
+                    .arg(QFile::decodeName(path), systemError(errno));
         return Result::Unavailable;
     }
     QElapsedTimer waited;
@@ -49,16 +48,12 @@ FileLock::Result FileLock::take(const QString& name, int waitMilliseconds, QStri
         if (::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0)
             return Result::Taken;
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            error = systemError(errno);
+            error = QStringLiteral("Die Sperrdatei \"%1\" lässt sich nicht sperren: %2.")
+                        .arg(QFile::decodeName(path), systemError(errno));
             return Result::Unavailable;
         }
         if (waited.elapsed() >= waitMilliseconds)
             return Result::Busy;
         QThread::msleep(retryMilliseconds);
     }
-}
-
-QString LockDirectory()
-{
-    return PrivateTempDirectory(QStringLiteral("/tmp"));
 }

@@ -40,11 +40,6 @@ QString ProgramDirectory()
     return AddTrailingBackslash(QDir::toNativeSeparators(QFileInfo(ProgramPath()).absolutePath()));
 }
 
-bool IsProgramDirectoryWritable()
-{
-    return QFileInfo(ProgramDirectory()).isWritable();
-}
-
 QString StateDirectory()
 {
     // The XDG base directory rules ignore a relative value.

@@ -18,10 +18,8 @@ QString LastPathComponent(const QString& path, QChar separator = PathSeparator);
 QString ProgramDirectory();
 QString ProgramPath();
 
-// True when the program may write into its own directory (a copy unpacked in
-// the user's folders, the build directory); false for an installed program.
-bool IsProgramDirectoryWritable();
-// The user's directory for files the program writes when its own directory
-// is not writable: $XDG_STATE_HOME/tralvisync/, by default
-// ~/.local/state/tralvisync/, with a trailing separator. Not created here.
+// The user's directory for the files the program keeps (the default report
+// log, the diagnostic log): $XDG_STATE_HOME/tralvisync/, by default
+// ~/.local/state/tralvisync/, with a trailing separator. Not created here
+// (see MakePrivateDirectory).
 QString StateDirectory();

@@ -14,5 +14,10 @@
 // the default reactions to all these signals.
 void InstallStopSignals(std::function<void()> onStop);
 
+// Beyond the file size limit (ulimit -f) a write fails with EFBIG, told like
+// a full disk, instead of SIGXFSZ ending the program. Programs started later
+// get the signal's default reaction. Call first thing in main.
+void KeepRunningBeyondFileSizeLimit();
+
 // The number of the first stop signal received, 0 before one arrived.
 int ReceivedStopSignal();

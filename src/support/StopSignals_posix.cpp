@@ -35,7 +35,7 @@ extern "C" void onStopSignal(int signal)
 
 // A handler rather than SIG_IGN: an ignored signal stays ignored in the
 // programs we start, a handled one returns to its default there.
-extern "C" void onBrokenPipe(int)
+extern "C" void doNothing(int)
 {
 }
 
@@ -65,7 +65,12 @@ void InstallStopSignals(std::function<void()> onStop)
     });
     for (const int signal : stopSignals)
         handle(signal, onStopSignal);
-    handle(SIGPIPE, onBrokenPipe);
+    handle(SIGPIPE, doNothing);
+}
+
+void KeepRunningBeyondFileSizeLimit()
+{
+    handle(SIGXFSZ, doNothing);
 }
 
 int ReceivedStopSignal()

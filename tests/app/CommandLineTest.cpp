@@ -170,18 +170,20 @@ TEST_F(CommandLineTest, OverridesGoThroughTheChangePath)
 
 struct ResolveCase {
     const char* value;
-    bool relativeToProgram;
+    bool relativeToCurrent;
     const char* expectedTail;
 };
 
 class ProjectArgument : public testing::TestWithParam<ResolveCase> {};
 
-TEST_P(ProjectArgument, IsResolvedAgainstTheProgramDirectoryUnlessAbsolute)
+// The tests run as root in a writable program directory: a relative name is
+// still the shell's, relative to the current directory.
+TEST_P(ProjectArgument, IsResolvedAgainstTheCurrentDirectoryUnlessAbsolute)
 {
     const ResolveCase& c = GetParam();
     const QString resolved = ResolveProjectArgument(QString::fromUtf8(c.value));
-    const QString expected = (c.relativeToProgram ? ProgramDirectory() : QString()) + QString::fromUtf8(c.expectedTail);
-    EXPECT_EQ(resolved, expected);
+    const QString tail = QString::fromUtf8(c.expectedTail);
+    EXPECT_EQ(resolved, c.relativeToCurrent ? QDir::current().absoluteFilePath(tail) : tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Posix, ProjectArgument, testing::Values(

@@ -267,11 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1, std::nullopt, "Es wurde kein Quellverzeichnis angegeben oder dieses existiert nicht. (1)"},
         FailingJob{"MissingCopyTool",
-                   [](const Workspace& w, ProjectFile& p) {
-                       p.set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPath"),
-                             w.path(QStringLiteral("nicht-da/robocopy")));
+                   [](const Workspace&, ProjectFile& p) {
+                       p.set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPath"), QStringLiteral("/nicht-da/robocopy"));
                    },
-                   8, std::nullopt, "ROBOCOPY.EXE wurde nicht gefunden. (8)"},
+                   8, std::nullopt, "ROBOCOPY.EXE wurde nicht gefunden. Gesucht wurde \"/nicht-da/robocopy\". (8)"},
         // A report mail that is due, with no server to send it to.
         FailingJob{"IncompleteMailSettings",
                    [](const Workspace&, ProjectFile& p) {

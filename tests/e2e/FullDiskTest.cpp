@@ -1,6 +1,7 @@
-// The built program under a file size limit (RLIMIT_FSIZE, with SIGXFSZ
-// ignored so that writes fail with EFBIG), as on a full disk: nothing it
-// replaces is lost, and every failure is told with the system's reason.
+// The built program under a file size limit (RLIMIT_FSIZE, SIGXFSZ left at
+// its default, as a shell's "ulimit -f" leaves it): the program and its copy
+// engine keep running, writes fail with EFBIG as on a full disk, nothing
+// they replace is lost, and every failure is told with the system's reason.
 #include "ProgramRun.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ ProgramResult runLimited(const Workspace& workspace, const QStringList& argument
 {
     QProcess process;
     process.setChildProcessModifier([limitBytes] {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{limitBytes, limitBytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
@@ -139,13 +140,14 @@ protected:
         return project;
     }
 
-    void expectFailuresTold(const ProgramResult& result, const QString& reportLogPath) const
+    // The report log's failure counts as a failed file (8).
+    void expectFailuresTold(const ProgramResult& result, const QString& reportLogPath, const QString& reason = tooLarge) const
     {
         EXPECT_TRUE(result.err.contains(QStringLiteral("Die RunLog-Datei \"%1\" konnte nicht geschrieben werden: %2\n")
                                             .arg(runLog, tooLarge)))
             << result.describe();
-        EXPECT_TRUE(result.err.contains(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2\n")
-                                            .arg(reportLogPath, tooLarge)))
+        EXPECT_TRUE(result.err.contains(QStringLiteral("Die Report-Log-Datei \"%1\" konnte nicht geschrieben werden: %2 (8)\n")
+                                            .arg(reportLogPath, reason)))
             << result.describe();
         EXPECT_FALSE(result.err.contains(QStringLiteral("Unknown error"))) << result.describe();
     }
@@ -159,25 +161,50 @@ TEST_F(FullDiskJob, TheRunLogKeepsItsBytesAndBothLogsTellTheReason)
 
     const ProgramResult result = runLimited(workspace, {QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath}, limit);
     ASSERT_TRUE(result.finished) << result.describe();
-    EXPECT_EQ(result.exitCode, 0) << result.describe();
+    EXPECT_EQ(result.exitCode, 8) << result.describe();
     expectFailuresTold(result, reportLog);
     EXPECT_EQ(ReadBytes(runLog), runLogBefore);
 }
 
-// A temporary directory whose private subdirectory is refused (another file
-// has its name) leaves the default report log a bare name: the message names
-// it by its full path in the current directory.
-TEST_F(FullDiskJob, TheDefaultReportLogIsNamedByItsFullPathWhenTheTemporaryDirectoryWasRefused)
+// A file beyond the limit fails in the engine as on a full disk: the run
+// goes on, the other files are copied, nothing of the large one is left in
+// the destination, and the copy tool's failure counts (64).
+TEST_F(FullDiskJob, AFileBeyondTheLimitFailsInTheEngineAndLeavesNothingBehind)
 {
-    const QString shared = workspace.path(QStringLiteral("geteilt"));
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    writeBytes(shared + QStringLiteral("/tralvisync-%1").arg(::getuid()), "keine Verzeichnis\n");
+    writeBytes(source + QStringLiteral("/gross.bin"), QByteArray(3 * qsizetype(limit), 'g'));
+    const QString reportLog = workspace.path(QStringLiteral("report.log"));
+    project(reportLog).save(projectPath);
+
+    const ProgramResult result = runLimited(workspace, {QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath}, limit);
+    ASSERT_TRUE(result.finished) << result.describe();
+    EXPECT_EQ(result.exitCode & 64, 64) << result.describe();
+    EXPECT_TRUE(result.out.contains(tooLarge)) << result.describe();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("Unbekannter Fehler"))) << result.describe();
+    const QString destination = workspace.path(QStringLiteral("ziel"));
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/datei-0.txt"))) << result.describe();
+    const QStringList left = directoryEntries(destination).filter(QStringLiteral("gross"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+// The default report log's directory, made by someone else and open to
+// others, is never written into: the failure names the log and the reason,
+// counts, and no report lands anywhere else.
+TEST_F(FullDiskJob, TheDefaultReportLogIsNotWrittenIntoADirectoryThatFailsItsCheck)
+{
+    const QString stateHome = workspace.path(QStringLiteral("state"));
+    const QString refused = stateHome + QStringLiteral("/tralvisync");
+    ASSERT_TRUE(QDir().mkpath(refused));
+    ASSERT_EQ(::chmod(QFile::encodeName(refused).constData(), 0777), 0);
     project(QString()).save(projectPath);
 
     const ProgramResult result = runLimited(workspace, {QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath}, limit,
-                                            {{QStringLiteral("TMPDIR"), shared}});
+                                            {{QStringLiteral("XDG_STATE_HOME"), stateHome}});
     ASSERT_TRUE(result.finished) << result.describe();
-    expectFailuresTold(result, workspace.path(QStringLiteral("Tralvisync-Report.log")));
+    EXPECT_EQ(result.exitCode, 8) << result.describe();
+    expectFailuresTold(result, refused + QStringLiteral("/Tralvisync-Report.log"),
+                       QStringLiteral("Das Verzeichnis \"%1\" ist auch für andere Benutzer zugänglich (Modus 777, erwartet 700).")
+                           .arg(refused));
+    EXPECT_EQ(directoryEntries(refused), QStringList());
+    EXPECT_FALSE(QFile::exists(workspace.path(QStringLiteral("Tralvisync-Report.log"))));
 }
 }

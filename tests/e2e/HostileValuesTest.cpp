@@ -129,10 +129,78 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"TabInAListEntry", "RobocopyExcludeFiles",
                     [](const HostileValues&) { return QStringLiteral("*.tmp;a\tb"); },
                     "RobocopyExcludeFiles, Eintrag 2", 9},
+        // The engine's arguments would end at the NUL: "/XF a" instead.
+        ControlCase{"NulInTheExtraParameters", "RobocopyParameter",
+                    [](const HostileValues&) { return QStringLiteral("/XF a") + QChar(0) + QStringLiteral("b /NP"); },
+                    "RobocopyParameter", 0},
         ControlCase{"DeleteInTheRunLog", "RobocopyOverAllLogfile",
                     [](const HostileValues& f) { return f.runLog + QChar(127) + QStringLiteral(".alt"); },
                     "RobocopyOverAllLogfile", 127}),
     [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+struct OverrideCase {
+    const char* name;
+    const char* switchText;
+    const char* setting;
+    QString (*value)(const HostileValues&); // with the control character
+    int code;
+};
+
+void PrintTo(const OverrideCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ControlCharacterInAnOverride : public HostileValues, public ::testing::WithParamInterface<OverrideCase> {};
+
+// An override from the command line with a control character is refused
+// before the project is saved, a script exported or the job run: a newline
+// would otherwise start another line of the script or the crontab.
+TEST_P(ControlCharacterInAnOverride, IsRefusedBeforeAnythingIsSavedExportedOrRun)
+{
+    const OverrideCase& c = GetParam();
+    purgingProject().save(projectPath);
+    const QByteArray projectBefore = ReadBytes(projectPath);
+    const QString override = QString::fromLatin1(c.switchText) + c.value(*this);
+    const QString problem = QStringLiteral("Der Schalter %1 (Einstellung \"%2\") enthält ein Steuerzeichen (Zeichencode %3); "
+                                           "es wird nichts gespeichert, exportiert oder ausgeführt.\n")
+                                .arg(QString::fromLatin1(c.switchText), QString::fromLatin1(c.setting))
+                                .arg(c.code);
+    const QString saved = workspace.path(QStringLiteral("neu.prj"));
+    const QString script = workspace.path(QStringLiteral("auto.sh"));
+    const QList<QStringList> commands = {
+        {QStringLiteral("--save-project"), saved, QStringLiteral("/P:") + projectPath, override},
+        {QStringLiteral("--save-project"), projectPath, QStringLiteral("/P:") + projectPath, override},
+        {QStringLiteral("--export-self-script"), script, QStringLiteral("/P:") + projectPath, override},
+        {QStringLiteral("--create-task"), QStringLiteral("/P:") + projectPath, override},
+        {QStringLiteral("/AUTO"), QStringLiteral("/P:") + projectPath, override},
+    };
+    for (const QStringList& command : commands) {
+        const ProgramResult result = workspace.run(command, {{QStringLiteral("TRALVISYNC_CRONTAB"), QStringLiteral("/bin/false")}});
+        ASSERT_TRUE(result.finished) << result.describe();
+        EXPECT_EQ(result.exitCode, 2) << command.join(' ').toStdString() << "\n" << result.describe();
+        EXPECT_EQ(result.err, problem) << result.describe();
+    }
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_FALSE(QFileInfo::exists(script));
+    EXPECT_EQ(ReadBytes(projectPath), projectBefore);
+    EXPECT_TRUE(QFile::exists(keptFile)) << "the copy tool ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ControlCharacterInAnOverride,
+    ::testing::Values(
+        OverrideCase{"NewlineInTheSource", "/S:", "CopySource",
+                     [](const HostileValues& f) { return f.source + QStringLiteral("\n/etc"); }, 10},
+        OverrideCase{"EscapeInTheDestination", "/D:", "CopyDestination",
+                     [](const HostileValues& f) { return f.destination + QChar(27) + QStringLiteral("x"); }, 27},
+        OverrideCase{"NewlineInTheReportLog", "/L:", "RobocopyLogfile",
+                     [](const HostileValues& f) { return f.workspace.path(QStringLiteral("a\nb.log")); }, 10},
+        OverrideCase{"CarriageReturnInTheRunLog", "/R:", "RobocopyOverAllLogfile",
+                     [](const HostileValues& f) { return f.runLog + QStringLiteral("\rx"); }, 13},
+        OverrideCase{"NewlineInTheSubject", "/B:", "Subject",
+                     [](const HostileValues&) { return QStringLiteral("Bericht\nBcc: x@example.org"); }, 10}),
+    [](const ::testing::TestParamInfo<OverrideCase>& info) { return std::string(info.param.name); });
 
 // A double quote in a name filter entry ends no quotes and starts no switch:
 // the entry reaches the engine as one argument, and /PURGE, which the entry

@@ -31,9 +31,14 @@ QString BuiltFile(const QString& name)
     return QStringLiteral(TRALVISYNC_TEST_BIN_DIR "/") + name;
 }
 
+QString ProgramStateHome()
+{
+    return BuiltFile(QStringLiteral("e2e-state"));
+}
+
 QString ProgramDebugLogPath()
 {
-    return BuiltFile(QStringLiteral("Tralvisync-DebugLogfile.log"));
+    return ProgramStateHome() + QStringLiteral("/tralvisync/Tralvisync-DebugLogfile.log");
 }
 
 QStringList DebugLogTexts()
@@ -96,8 +101,10 @@ void Workspace::start(QProcess& process, const QStringList& arguments, const QMa
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TEMP", "TMP"})
         variables.remove(QString::fromLatin1(name));
-    // The report log's default place and the saved mail copies stay in the workspace.
+    // The saved mail copies stay in the workspace; the diagnostic log and the
+    // default report log go to the state directory that all runs share.
     variables.insert(QStringLiteral("TMPDIR"), tempDirectory());
+    variables.insert(QStringLiteral("XDG_STATE_HOME"), ProgramStateHome());
     for (auto it = environment.begin(); it != environment.end(); ++it)
         variables.insert(it.key(), it.value());
 

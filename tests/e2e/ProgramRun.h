@@ -23,7 +23,9 @@ struct ProgramResult {
 // A file beside the built program, such as "robocopy".
 QString BuiltFile(const QString& name);
 
-// The program's own diagnostic log, which every run of it shares.
+// The state home ($XDG_STATE_HOME) of every run of a Workspace, and the
+// program's diagnostic log in it, which every run shares.
+QString ProgramStateHome();
 QString ProgramDebugLogPath();
 // The texts of the diagnostic log's lines, without their time stamps.
 QStringList DebugLogTexts();

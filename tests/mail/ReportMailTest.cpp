@@ -15,11 +15,27 @@ TEST(NormalizeRecipients, RemovesBlanksAndTurnsSemicolonsIntoCommas)
         {" a@x.org ;;b@x.org; ", "a@x.org,,b@x.org,", 2},
         {"", "", 0},
         {" ; , ", ",,", 0},
+        // A quoted display name keeps its blanks and its comma and semicolon.
+        {"\"Bob, the boss; CEO\" <bob@x.org>; c@x.org", "\"Bob, the boss; CEO\"<bob@x.org>,c@x.org", 2},
+        {"\"Say \\\"hi there\\\"\" <d@x.org>", "\"Say \\\"hi there\\\"\"<d@x.org>", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NormalizeRecipients(c.text), c.normalized) << c.text.toStdString();
         EXPECT_EQ(ParseAddressList(NormalizeRecipients(c.text)).size(), c.count) << c.text.toStdString();
     }
+}
+
+// A display name in quotes keeps its blanks; a comment is for people and
+// never part of the envelope address.
+TEST(NormalizeRecipients, KeepQuotedDisplayNamesAndLeaveCommentsOutOfAddresses)
+{
+    const QList<MailAddress> recipients =
+        ParseAddressList(NormalizeRecipients("\"Bob, the boss\" <bob@x.org>; carol@x.org (Carol, Büro); (Chef) dave@x.org"));
+    ASSERT_EQ(recipients.size(), 3);
+    EXPECT_EQ(recipients[0].name, "Bob, the boss");
+    EXPECT_EQ(recipients[0].address, "bob@x.org");
+    EXPECT_EQ(recipients[1].address, "carol@x.org");
+    EXPECT_EQ(recipients[2].address, "dave@x.org");
 }
 
 TEST(ReportMessageId, CarriesTheTimeWithoutSeparatorsAndIsUniquePerMessage)

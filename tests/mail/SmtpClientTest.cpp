@@ -235,3 +235,61 @@ TEST_F(SmtpClientTest, ConnectWaitsForLateServersAndSlowNameLookups)
         EXPECT_EQ(server.events().contains("EHLO"), connected) << c.host.toStdString();
     }
 }
+
+// "SSL/TLS": TLS from the first byte (RFC 8314), with the same checks of the
+// certificate as after STARTTLS, and no STARTTLS inside it.
+TEST_F(SmtpClientTest, ImplicitTlsSpeaksTlsFromTheFirstByte)
+{
+    const TestCertificates& certificates = Certificates();
+    const struct { const char* name; QString cert, key; bool sent; } cases[] = {
+        {"trusted", certificates.serverCert, certificates.serverKey, true},
+        {"untrusted", certificates.untrustedCert, certificates.untrustedKey, false},
+        {"other host", certificates.otherHostCert, certificates.otherHostKey, false},
+    };
+    for (const auto& c : cases) {
+        PeerServer server("scripted_smtp.py", {"--mode", "normal", "--implicit-tls", "--cert", c.cert, "--key", c.key});
+        ASSERT_TRUE(server.started());
+        SmtpClient client;
+        configure(client, server.port(), satNone, "", "");
+        client.setImplicitTls(true);
+        const bool sent = client.connectToServer() && client.send(testMessage());
+        EXPECT_EQ(sent, c.sent) << c.name << ": " << client.errorText().toStdString();
+        if (!c.sent) {
+            EXPECT_TRUE(client.errorText().contains("Die TLS-Verbindung zum SMTP-Server")) << client.errorText().toStdString();
+        }
+        client.disconnectFromServer();
+        const QStringList events = server.events();
+        EXPECT_EQ(events.contains("MAIL"), c.sent) << c.name;
+        EXPECT_FALSE(events.contains("STARTTLS")) << c.name;
+    }
+}
+
+// A reply whose every line comes in time but that never ends in time: the
+// read time-out bounds the whole reply, not each line.
+TEST_F(SmtpClientTest, AReplyTakesAtMostTheReadTimeOutAsAWhole)
+{
+    PeerServer server("scripted_smtp.py", scriptedArguments("dripping-reply"));
+    ASSERT_TRUE(server.started());
+    SmtpClient client;
+    configure(client, server.port(), satNone, "", "");
+    client.setReadTimeout(1500);
+    EXPECT_FALSE(client.connectToServer() && client.send(testMessage()));
+    EXPECT_TRUE(client.errorText().contains("Zeitüberschreitung")) << client.errorText().toStdString();
+    client.disconnectFromServer();
+}
+
+// Qt's own reasons are English; the user reads German ones.
+TEST_F(SmtpClientTest, NetworkErrorsAreToldInGerman)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int port = probe.serverPort();
+    probe.close();
+    SmtpClient client;
+    configure(client, port, satNone, "", "");
+    EXPECT_FALSE(client.connectToServer());
+    EXPECT_EQ(client.errorText(), QStringLiteral("Die Verbindung zum SMTP-Server 127.0.0.1:%1 ist fehlgeschlagen: "
+                                                 "Die Gegenstelle hat die Verbindung abgewiesen.")
+                                      .arg(port));
+    client.disconnectFromServer();
+}

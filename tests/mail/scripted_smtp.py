@@ -25,7 +25,8 @@ class Session:
         self.conn = conn
         self.args = args
         self.file = conn.makefile("rb")
-        self.tls = False
+        # With --implicit-tls the connection is TLS from its first byte.
+        self.tls = isinstance(conn, ssl.SSLSocket)
 
     def event(self, text):
         with open(os.path.join(self.args.out, "events.log"), "a", encoding="utf-8") as log:
@@ -50,8 +51,13 @@ class Session:
         lines += ["8BITMIME", "SIZE 0"]
         if mode == "endless-reply":
             lines += ["X-FILLER %d" % i for i in range(500)]
+        if mode == "dripping-reply":
+            lines += ["X-DRIP %d" % i for i in range(60)]
         for i, text in enumerate(lines):
             self.send("250%s%s" % ("-" if i < len(lines) - 1 else " ", text))
+            if mode == "dripping-reply":
+                # Every line in time, the whole reply far too slow.
+                time.sleep(0.2)
 
     def starttls(self):
         if self.args.mode == "refuse-starttls":
@@ -183,6 +189,7 @@ def main():
     parser.add_argument("--user", default="tester")
     parser.add_argument("--password", default="")
     parser.add_argument("--otp-response", default="")
+    parser.add_argument("--implicit-tls", action="store_true")
     args = parser.parse_args()
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -208,6 +215,16 @@ def main():
         except socket.timeout:
             return
         conn.settimeout(60)
+        if args.implicit_tls:
+            context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            context.load_cert_chain(args.cert, args.key)
+            try:
+                conn = context.wrap_socket(conn, server_side=True)
+            except (OSError, ssl.SSLError):
+                conn.close()
+                continue
+            with open(os.path.join(args.out, "events.log"), "a", encoding="utf-8") as log:
+                log.write("TLS ON CONNECT\n")
         session = Session(conn, args)
         try:
             session.run()

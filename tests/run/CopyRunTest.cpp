@@ -129,7 +129,8 @@ TEST_F(CopyRun, EndsEarlyWhenToolOrSourceIsMissing)
         int value;
     };
     const QList<Case> cases = {
-        {"tool missing", path("robocopy"), path("quelle/Projekt"), "ROBOCOPY.EXE wurde nicht gefunden. (8)", 8},
+        {"tool missing", path("robocopy"), path("quelle/Projekt"),
+         "ROBOCOPY.EXE wurde nicht gefunden. Gesucht wurde \"" + path("robocopy") + "\". (8)", 8},
         {"source vanished", FAKE_COPY_TOOL, path("weg"), "Das Quellverzeichnis \"" + path("weg") + "\" existiert nicht. (1)", 1},
     };
     for (const Case& c : cases) {
@@ -171,18 +172,23 @@ TEST_F(CopyRun, ToolThatCannotStartIsARobocopyErrorWithTheReason)
         << debug[1].toStdString();
 }
 
-TEST_F(CopyRun, EmptyReportLogNameGetsTheTemporaryDefault)
+// The default report log lies in the user's state directory, which the run
+// makes for the user alone.
+TEST_F(CopyRun, EmptyReportLogNameGetsTheDefaultInTheStateDirectory)
 {
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", path("zustand").toLocal8Bit());
     edit([](ProjectSettings& s) { s.RobocopyLogfile = "  "; });
     appState().Modified = false;
     EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
-    const QString expected = AddTrailingBackslash(temp.path()) + "Tralvisync-Report.log";
+    const QString expected = path("zustand/tralvisync/Tralvisync-Report.log");
     EXPECT_EQ(projectModel().settings().RobocopyLogfile, expected);
     EXPECT_EQ(appState().ReportLogPath, expected);
-    EXPECT_EQ(appState().ReportZipPath, AddTrailingBackslash(temp.path()) + "Tralvisync-Report.zip");
+    EXPECT_EQ(appState().ReportZipPath, path("zustand/tralvisync/Tralvisync-Report.zip"));
     EXPECT_TRUE(appState().Modified);
     EXPECT_TRUE(QFile::exists(expected));
-    EXPECT_EQ(FileMode(expected), 0600u) << "a report log made in the temporary directory is the owner's only";
+    EXPECT_EQ(FileMode(path("zustand/tralvisync")), 0700u) << "the state directory is the owner's only";
+    qputenv("XDG_STATE_HOME", stateHome);
 }
 
 TEST_F(CopyRun, ZipNameReplacesOrAddsTheExtension)
@@ -224,16 +230,19 @@ TEST_F(CopyRun, UnwritableLogsAreReportedAndTheRunGoesOn)
     });
     scriptTool("exit 2");
     EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
-    EXPECT_EQ(appState().ExitStatus, 0);
+    EXPECT_EQ(appState().ExitStatus, 8) << "a report that reached no file counts";
     const QStringList lines = debugLines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("Die RunLog-Datei \"" + path("fehlt/run.log") + "\" konnte nicht geschrieben werden")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("Die Report-Log-Datei \"" + path("fehlt/report.log") + "\" konnte nicht geschrieben werden")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" (8)")) << lines[1].toStdString();
 
     appState().AutoMode = false;
     QFile::remove(DebugLogPath());
     EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
-    EXPECT_EQ(console.messages.size(), 2);
+    // The report log's failure is a failure of the job, whose record the
+    // missing RunLog refuses once more.
+    EXPECT_EQ(console.messages.size(), 3) << console.messages.join("\n").toStdString();
 }
 
 TEST_F(CopyRun, StopDuringTheRunEndsTheToolAndIsReported)
@@ -280,7 +289,7 @@ TEST_F(CopyRun, LogsThatAreNoRegularFilesStayWhatTheyAre)
     EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
     EXPECT_EQ(FileKind(fifo), 'p');
     const QStringList lines = debugLines();
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("Die RunLog-Datei \"" + fifo + "\" konnte nicht geschrieben werden")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("Die Report-Log-Datei \"" + fifo + "\" konnte nicht geschrieben werden")) << lines[1].toStdString();
 

@@ -243,8 +243,9 @@ TEST_F(Job, MissingToolEndsTheJobBeforeAnyRun)
     // No run record, only the reason.
     const QStringList runLog = runLogLines();
     ASSERT_EQ(runLog.size(), 1);
-    EXPECT_TRUE(runLog[0].endsWith(" : FEHLER : ROBOCOPY.EXE wurde nicht gefunden. (8)")) << runLog[0].toStdString();
-    EXPECT_EQ(debugLines(), QStringList({"ROBOCOPY.EXE wurde nicht gefunden. (8)",
+    const QString notFound = "ROBOCOPY.EXE wurde nicht gefunden. Gesucht wurde \"" + path("robocopy") + "\". (8)";
+    EXPECT_TRUE(runLog[0].endsWith(" : FEHLER : " + notFound)) << runLog[0].toStdString();
+    EXPECT_EQ(debugLines(), QStringList({notFound,
                                          "Während des Vorganges ist ein Fehler aufgetreten."}));
 }
 

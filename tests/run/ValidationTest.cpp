@@ -48,14 +48,18 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
     const QString monitoring =
         "Sie haben mehrere Quell-/Zielverzeichnisse angegeben UND das Monitoring (/MON und/oder /MOT) "
         "aktiviert. Diese Konstellation ist nicht möglich. Das Monitoring ist nur für ein Quellverzeichnis möglich.";
+    // The path that was looked at is named.
+    const auto notFound = [](const QString& path) {
+        return QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden. Gesucht wurde \"%1\".").arg(path);
+    };
     const QString noTemplate = "Die Email-Vorlagedatei \"" + mailTemplate() + "\" konnte nicht gefunden werden.";
     const QList<Case> cases = {
         {"all fine", [](ProjectSettings&) {}, false, "", "", 0},
         {"empty Robocopy path, missing source not looked at",
          [](ProjectSettings& s) { s.RobocopyPath.clear(); s.CopySource = "/nirgends"; }, false,
-         "ROBOCOPY.EXE wurde nicht gefunden.", "ROBOCOPY.EXE wurde nicht gefunden. (8)", 8},
+         notFound(ProgramDirectory() + "robocopy"), notFound(ProgramDirectory() + "robocopy") + " (8)", 8},
         {"Robocopy path names a directory", [this](ProjectSettings& s) { s.RobocopyPath = temp.path(); },
-         false, "ROBOCOPY.EXE wurde nicht gefunden.", "ROBOCOPY.EXE wurde nicht gefunden. (8)", 8},
+         false, notFound(temp.path()), notFound(temp.path()) + " (8)", 8},
         {"Robocopy path with blanks around it", [](ProjectSettings& s) { s.RobocopyPath = "  " FAKE_COPY_TOOL "  "; },
          false, "", "", 0},
         {"source missing", [this](ProjectSettings& s) { s.CopySource = path("fehlt"); }, false,

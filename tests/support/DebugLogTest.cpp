@@ -1,4 +1,5 @@
 #include "support/DebugLog.h"
+#include "support/PathHelpers.h"
 #include "support/Dialogs.h"
 #include "RecordingFrontEnd.h"
 
@@ -47,9 +48,10 @@ TEST_F(DebugLogTest, AppendsTimeStampedLinesInCallOrder)
     EXPECT_EQ(shape.match(lines[1]).captured(1), QStringLiteral("  Ende SendMail"));
 }
 
-TEST_F(DebugLogTest, LivesBesideTheProgram)
+// Never beside the program, whose directory belongs to the package.
+TEST_F(DebugLogTest, LivesInTheStateDirectory)
 {
-    EXPECT_TRUE(DebugLogPath().endsWith(QStringLiteral("/Tralvisync-DebugLogfile.log")));
+    EXPECT_EQ(DebugLogPath(), StateDirectory() + QStringLiteral("Tralvisync-DebugLogfile.log"));
 }
 
 TEST(ShowProgress, AddsOnlyNonBlankLinesButAlwaysSetsStatusAndPosition)

@@ -230,11 +230,11 @@ TEST_F(BindingTest, ThePortFieldReadsAnythingButAnIntegerAs25)
     EXPECT_TRUE(appState().Modified);
 }
 
-TEST_F(BindingTest, TheHiddenEncryptionChoiceSetsItsStandardPort)
+TEST_F(BindingTest, TheEncryptionChoiceIsShownAndSetsItsStandardPort)
 {
     auto* encryption = control<QComboBox>(QStringLiteral("comboEncryption"));
-    EXPECT_TRUE(encryption->isHidden());
-    EXPECT_TRUE(control<QLabel>(QStringLiteral("lbEncryption"))->isHidden());
+    EXPECT_FALSE(encryption->isHidden());
+    EXPECT_FALSE(control<QLabel>(QStringLiteral("lbEncryption"))->isHidden());
     encryption->setCurrentIndex(SslTls);
     EXPECT_EQ(settings().MailAccount.SMTPPort, 465);
     EXPECT_EQ(settings().MailAccount.SMTPEncryption, SslTls);
