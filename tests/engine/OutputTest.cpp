@@ -71,8 +71,8 @@ TEST(EngineOutput, ShapingSwitches) {
         std::vector<std::string> switches;
         std::vector<std::string> present, absent;
     } cases[] = {
-        {{}, {"New File", "2.9 k\ta.txt", "Started :", kEnglishHeader}, {"3000"}},
-        {{"/BYTES"}, {"3000"}, {"2.9 k"}},
+        {{}, {"New File", "2.9 k\ta.txt", "Started :", kEnglishHeader}, {"3000\ta.txt"}},
+        {{"/BYTES"}, {"3000\ta.txt"}, {"2.9 k"}},
         {{"/NC"}, {"a.txt"}, {"New File"}},
         {{"/NS"}, {"New File"}, {"2.9 k\ta.txt"}},
         {{"/FP"}, {dir / "src/a.txt"}, {}},
