@@ -96,12 +96,6 @@ const char* classText(FileClass c, const Options& o, const Texts& t) {
     return "";
 }
 
-// The name of the source file a leftover temporary copy belongs to.
-std::string ownerOfTemporary(const std::string& name) {
-    const std::size_t suffix = temporaryNameFor("").size() - 1;  // without the leading "."
-    return name.substr(1, name.size() - 1 - suffix);
-}
-
 }  // namespace
 
 TreeWalk::TreeWalk(const Options& options, Output& output, const Texts& texts, Counters& counters, std::int64_t nowNs)
@@ -242,20 +236,28 @@ TreeWalk::DestView TreeWalk::readDest(const DirState& dest, const Listing& listi
     if (!dest.existedBefore || !dest.fd) return view;
     int readError = 0;  // as before: what cannot be read of the destination is simply not there
     forEachName(dest.fd->get(), [&](const char* name) {
-        const bool temporary = isTemporaryName(name);
-        if (temporary) view.temporaries.emplace_back(name);
         if (std::size_t i = indexOf(listing.files, name); i < listing.files.size()) {
             view.holdsFile[i] = true;
         } else if (std::size_t j = indexOf(listing.dirs, name); j < listing.dirs.size()) {
             view.holdsDir[j] = true;
         } else if (!std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name) &&
-                   !(temporary && indexOf(listing.files, ownerOfTemporary(name).c_str()) < listing.files.size())) {
+                   !isLeftoverOf(dest, listing, name, view)) {
             view.extras.emplace_back(name);
         }
     }, readError);
     std::sort(view.extras.begin(), view.extras.end());
-    std::sort(view.temporaries.begin(), view.temporaries.end());
+    std::sort(view.partials.begin(), view.partials.end());
     return view;
+}
+
+// A partial file that this engine left for one of the listed files (only a
+// marked one: a name proves nothing) is kept for that file's copy, not an extra.
+bool TreeWalk::isLeftoverOf(const DirState& dest, const Listing& listing, const char* name, DestView& view) {
+    if (!looksLikePartialName(name)) return false;
+    const auto found = readPartialMark(dest.fd->get(), name);
+    if (!found || indexOf(listing.files, found->target.c_str()) == listing.files.size()) return false;
+    view.partials.emplace_back(found->target, name);
+    return true;
 }
 
 // What the destination holds for each file of the next batch, read two at a
@@ -289,7 +291,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     pending->parent = parentPending;
     ancestors_.emplace_back(source.info.dev, source.info.ino);
     if (!o_.excludeExtra) handleExtras(dest, destView.extras, listing);
-    const std::vector<std::string>& temporaries = destView.temporaries;
+    const auto& partials = destView.partials;
     std::vector<FileInfo> destFiles;
     for (std::size_t i = 0, batchStart = 0; i < files.size(); ++i) {
         if (checkStop()) break;
@@ -298,8 +300,11 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
             readDestBatch(dest, destView, files, i, destFiles);
         }
         const Entry& file = files[i];
-        const bool leftover = !temporaries.empty() &&
-                              std::binary_search(temporaries.begin(), temporaries.end(), temporaryNameFor(file.name));
+        std::string leftover;
+        if (!partials.empty()) {
+            auto it = std::lower_bound(partials.begin(), partials.end(), std::pair<std::string, std::string>{file.name, ""});
+            if (it != partials.end() && it->first == file.name) leftover = it->second;
+        }
         handleFile(source, dest, file, destFiles[i - batchStart], leftover, pending);
     }
     files.clear();
@@ -401,7 +406,7 @@ bool TreeWalk::holdsSource(const FileInfo& dir) const {
 }
 
 void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                          bool leftoverTemporary, const std::shared_ptr<Pending>& pending) {
+                          const std::string& leftover, const std::shared_ptr<Pending>& pending) {
     const std::string fullPath = source.path + file.name;
     const std::int64_t size = file.info.size;
     Exclusion exclusion = fileExclusion(o_, file.name, sourceMatchPath(fullPath), file.info, nowNs_);
@@ -457,7 +462,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         return;
     }
     CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly,
-                        destInfo.exists || leftoverTemporary, link};
+                        destInfo.exists, leftover, link};
     bool deleteSource = o_.moveFiles && source.inTree;
     pool_.submit([this, request, deleteSource, pending] { copyWithRetries(request, deleteSource); });
 }
@@ -494,16 +499,19 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
     }
     count(&Counters::files, &CounterRow::copied);
     count(&Counters::bytes, &CounterRow::copied, size);
-    if (!deleteSource) return;
-    // The source goes only when the copy is complete and the source did not
-    // change while it was read.
+    // A move that wrote no data (/CREATE, /COPY without D) keeps the source.
+    if (!deleteSource || !request.withData) return;
+    // The source goes only when its data are in the destination and it did
+    // not change while it was read.
     const char* name = request.name.c_str();
     FileInfo now = readFileInfoAt(request.sourceDir->get(), name, request.isLink);
     FileInfo copied = readFileInfoAt(request.destDir->get(), name, request.isLink);
-    bool verified = now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
-                    (!request.withData || copied.size == size);
-    if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0)
+    bool verified = now.exists && copied.exists && now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
+                    copied.size == size && isLinkItself(copied) == request.isLink;
+    if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0) {
         error(errno, t_.deletingSource, request.sourcePath);
+        count(&Counters::files, &CounterRow::failed);
+    }
 }
 
 void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,

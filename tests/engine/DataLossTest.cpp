@@ -114,24 +114,49 @@ TEST(EngineDataLoss, PurgeNeverCrossesAMountPoint) {
     EXPECT_FALSE(fs::exists(dir / "dst/extra/gone.txt")) << r.output;
 }
 
-TEST(EngineDataLoss, PurgeRemovesExtrasDeeperThanAnyPathLimit) {
-    TempDir dir;
-    makeTree(dir / "src", {{"a.txt", "a"}});
-    makeTree(dir / "dst", {{"deep/", ""}});
-    int fd = ::open((dir / "dst/deep").c_str(), O_RDONLY | O_DIRECTORY);
+// A chain of 60 folders of 100-byte names below root (6,000 bytes of path,
+// more than PATH_MAX), opened folder by folder; returns the deepest or -1.
+int openDeepChain(const std::string& root, bool create) {
     const std::string level(100, 'd');
-    for (int i = 0; i < 60 && fd >= 0; ++i) {  // 6,000 bytes of path, more than PATH_MAX
-        ::mkdirat(fd, level.c_str(), 0755);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 60 && fd >= 0; ++i) {
+        if (create) ::mkdirat(fd, level.c_str(), 0755);
         int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
         ::close(fd);
         fd = next;
     }
-    ASSERT_GE(fd, 0);
-    ::close(::openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0644));
-    ::close(fd);
+    return fd;
+}
+
+bool existsIn(int dirFd, const char* name) {
+    struct stat st;
+    return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+TEST(EngineDataLoss, PurgeRemovesExtrasDeeperThanAnyPathLimit) {
+    TempDir dir;
+    makeTree(dir / "src", {});
+    makeTree(dir / "dst", {});
+    for (const char* side : {"src", "dst"}) {
+        int fd = openDeepChain(dir / side, true);
+        ASSERT_GE(fd, 0);
+        ::close(::openat(fd, "a.txt", O_WRONLY | O_CREAT, 0644));
+        if (std::string(side) == "dst") {
+            ::mkdirat(fd, "extra", 0755);
+            int extra = ::openat(fd, "extra", O_RDONLY | O_DIRECTORY);
+            ::mkdirat(extra, "inner", 0755);
+            ::close(::openat(extra, "inner.txt", O_WRONLY | O_CREAT, 0644));
+            ::close(extra);
+        }
+        ::close(fd);
+    }
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
-    EXPECT_EQ(r.exitCode, 3) << r.output;
-    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}})) << r.output;
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    int bottom = openDeepChain(dir / "dst", false);
+    ASSERT_GE(bottom, 0);
+    EXPECT_TRUE(existsIn(bottom, "a.txt"));
+    EXPECT_FALSE(existsIn(bottom, "extra")) << r.output;
+    ::close(bottom);
 }
 
 TEST(EngineDataLoss, MoveRemovesOnlyTheFoldersItMoved) {

@@ -2,8 +2,12 @@
 // the run with the summary, the 8 bit in the exit code, no temporary file and
 // no target that is not a complete copy.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,15 +21,41 @@ enum class How { Term, Interrupt, InputBytes };
 
 class Stop : public ::testing::TestWithParam<How> {};
 
+// A file that cannot be replaced (immutable) while the object lives.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        set_ = fd_ >= 0 && setImmutable(true);
+    }
+    ~ImmutableFile() {
+        if (set_) setImmutable(false);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool isSet() const { return set_; }
+
+private:
+    bool setImmutable(bool on) {
+        int flags = 0;
+        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return false;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    int fd_;
+    bool set_ = false;
+};
+
 TEST_P(Stop, EndsWithSummaryAndNoPartialTarget) {
     TempDir dir;
     std::vector<Item> items;
     for (int i = 0; i < 50; ++i) items.push_back({"f" + std::to_string(100 + i), std::string(10000 + i, 'a' + i % 26)});
     items.push_back({"zz-blocked", "cannot be copied"});
     makeTree(dir / "src", items);
-    makeTree(dir / "dst", {});
-    // The last file cannot be copied, so the engine waits before its retry.
-    std::filesystem::create_directory(dir / "dst/.zz-blocked.tvpart");
+    makeTree(dir / "dst", {{"zz-blocked", "older", 5000}});
+    // The last file cannot replace its older copy, so the engine waits before its retry.
+    ImmutableFile blocked(dir / "dst/zz-blocked");
+    if (!blocked.isSet()) GTEST_SKIP() << "making a file immutable needs root and a file system that has the flag";
 
     EngineProcess engine({dir / "src", dir / "dst", "/R:5", "/W:30"});
     ASSERT_TRUE(engine.waitForOutput("Retrying...", 20000));
@@ -42,12 +72,12 @@ TEST_P(Stop, EndsWithSummaryAndNoPartialTarget) {
     Tree after = readTree(dir / "dst");
     for (const auto& item : items) {
         auto found = after.find(item.path);
-        if (found != after.end()) {
+        if (found != after.end() && item.path != "zz-blocked") {
             EXPECT_EQ(found->second, item.content) << item.path;
         }
     }
     for (const auto& [path, content] : after)
-        EXPECT_TRUE(path == ".zz-blocked.tvpart/" || path.find(".tvpart") == std::string::npos) << path;
+        EXPECT_EQ(path.find(".tvpart"), std::string::npos) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Stop, ::testing::Values(How::Term, How::Interrupt, How::InputBytes));
