@@ -2,12 +2,8 @@
 // the run with the summary, the 8 bit in the exit code, no temporary file and
 // no target that is not a complete copy.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -20,31 +16,6 @@ namespace {
 enum class How { Term, Interrupt, InputBytes };
 
 class Stop : public ::testing::TestWithParam<How> {};
-
-// A file that cannot be replaced (immutable) while the object lives.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        set_ = fd_ >= 0 && setImmutable(true);
-    }
-    ~ImmutableFile() {
-        if (set_) setImmutable(false);
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
-    bool isSet() const { return set_; }
-
-private:
-    bool setImmutable(bool on) {
-        int flags = 0;
-        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return false;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    int fd_;
-    bool set_ = false;
-};
 
 TEST_P(Stop, EndsWithSummaryAndNoPartialTarget) {
     TempDir dir;
