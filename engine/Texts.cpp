@@ -81,6 +81,8 @@ const Texts kEnglish = {
     "Kept, the source directory lies inside",
     "Skipped, this destination directory is the source or lies inside it",
     "Source and destination are the same directory",
+    "Kept, another file system is mounted here",
+    "Kept, a link in the destination is not followed",
 };
 
 const Texts kGerman = {
@@ -148,6 +150,8 @@ const Texts kGerman = {
     "Behalten, das Quellverzeichnis liegt darin",
     "Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr",
     "Quelle und Ziel sind dasselbe Verzeichnis",
+    "Behalten, hier ist ein anderes Dateisystem eingehängt",
+    "Behalten, einer Verknüpfung im Ziel wird nicht gefolgt",
 };
 
 }  // namespace

@@ -79,6 +79,8 @@ struct Texts {
     const char* sourceInsideTarget;
     const char* destinationInSource;
     const char* sameDirectory;
+    const char* mountPointKept;
+    const char* linkNotFollowed;
 };
 
 const Texts& texts(Language language);

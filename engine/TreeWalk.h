@@ -113,7 +113,8 @@ private:
     bool ensureDir(DirState& dir);
     std::function<void()> finishing(const SourceDir& source, const DirState& dest, int level);
     bool isDestinationRoot(const FileInfo& info) const;
-    bool liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const;
+    FileInfo replaceDestLink(const DirState& dest, const char* name, const std::string& path);
+    bool liesInSource(const FileInfo& info) const;
     bool holdsSource(const FileInfo& dir) const;
     bool sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);

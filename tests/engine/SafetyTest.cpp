@@ -32,6 +32,7 @@ TEST(EngineSafety, PurgeRemovesALinkButNotWhatItPointsTo) {
               (Tree{{"precious.txt", "keep me"}, {"d/", ""}, {"d/inner.txt", "keep too"}}));
 }
 
+// A link in the destination is never entered: /MIR replaces it by a folder.
 TEST(EngineSafety, NoPurgeInsideADestinationDirectoryReachedThroughALink) {
     TempDir dir;
     makeTree(dir / "outside", {{"other.txt", "not ours"}});
@@ -39,7 +40,8 @@ TEST(EngineSafety, NoPurgeInsideADestinationDirectoryReachedThroughALink) {
     makeTree(dir / "dst", {});
     fs::create_directory_symlink(dir / "outside", dir / "dst/sub");
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
-    EXPECT_EQ(readTree(dir / "outside"), (Tree{{"a.txt", "a"}, {"other.txt", "not ours"}})) << r.output;
+    EXPECT_EQ(readTree(dir / "outside"), (Tree{{"other.txt", "not ours"}})) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"sub/", ""}, {"sub/a.txt", "a"}})) << r.output;
 }
 
 TEST(EngineSafety, LinkLoopInTheSourceIsNotFollowed) {
@@ -156,13 +158,15 @@ TEST(EngineSafety, DestinationLinkIntoTheSourceIsNotWrittenThrough) {
     fs::create_directory_symlink(dir / "src", dir / "dst/back");
     makeTree(dir / "src", {{"back/", ""}});  // the source's "back" maps onto the link to the source root
     const Tree before = readTree(dir / "src");
+    // Without /PURGE each link is a mismatch; /MIR replaces the links by folders.
+    RunResult kept = runEngine({dir / "src", dir / "dst", "/E", "/IS", "/R:0", "/W:0"}, {{"LANG", "de_DE.UTF-8"}});
+    EXPECT_EQ(readTree(dir / "src"), before) << kept.output;
+    EXPECT_EQ(kept.exitCode, 1 | 4) << kept.output;
+    EXPECT_EQ(summaryRow(kept.output, "Verzeich.").at(3), 2) << kept.output;
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/IS", "/R:0", "/W:0"}, {{"LANG", "de_DE.UTF-8"}});
     EXPECT_EQ(readTree(dir / "src"), before) << r.output;
-    EXPECT_EQ(r.exitCode, 1 | 4) << r.output;
-    EXPECT_NE(r.output.find("Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr\t" +
-                            (dir / "dst/back/")),
-              std::string::npos)
-        << r.output;
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}, {"back/", ""}, {"sub/", ""}, {"sub/b.txt", "b"}})) << r.output;
 }
 
 TEST(EngineSafety, CopyCarriesModeAndTimesAndLeavesNoTemporaryFile) {
