@@ -90,6 +90,8 @@ TEST(EngineRules, DanglingLinkWithoutSlIsNotCopiedAsALink) {
     makeTree(dir / "src", {{"a.txt", "a"}});
     fs::create_symlink("nowhere", dir / "src/dangling");
     RunResult r = runEngine({dir / "src", dir / "dst", "/E", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_FALSE(has(r, "dangling")) << r.output;
     EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}})) << r.output;
 }
 
