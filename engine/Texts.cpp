@@ -82,7 +82,6 @@ const Texts kEnglish = {
     "Skipped, this destination directory is the source or lies inside it",
     "Source and destination are the same directory",
     "Kept, another file system is mounted here",
-    "Kept, a link in the destination is not followed",
 };
 
 const Texts kGerman = {
@@ -151,7 +150,6 @@ const Texts kGerman = {
     "Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr",
     "Quelle und Ziel sind dasselbe Verzeichnis",
     "Behalten, hier ist ein anderes Dateisystem eingehängt",
-    "Behalten, einer Verknüpfung im Ziel wird nicht gefolgt",
 };
 
 }  // namespace

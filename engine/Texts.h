@@ -80,7 +80,6 @@ struct Texts {
     const char* destinationInSource;
     const char* sameDirectory;
     const char* mountPointKept;
-    const char* linkNotFollowed;
 };
 
 const Texts& texts(Language language);
