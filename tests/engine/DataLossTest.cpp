@@ -140,7 +140,7 @@ TEST(EngineDataLoss, PurgeRemovesExtrasDeeperThanAnyPathLimit) {
     for (const char* side : {"src", "dst"}) {
         int fd = openDeepChain(dir / side, true);
         ASSERT_GE(fd, 0);
-        ::close(::openat(fd, "a.txt", O_WRONLY | O_CREAT, 0644));
+        if (std::string(side) == "src") ::close(::openat(fd, "a.txt", O_WRONLY | O_CREAT, 0644));
         if (std::string(side) == "dst") {
             ::mkdirat(fd, "extra", 0755);
             int extra = ::openat(fd, "extra", O_RDONLY | O_DIRECTORY);
@@ -151,7 +151,7 @@ TEST(EngineDataLoss, PurgeRemovesExtrasDeeperThanAnyPathLimit) {
         ::close(fd);
     }
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
-    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << r.output;
     int bottom = openDeepChain(dir / "dst", false);
     ASSERT_GE(bottom, 0);
     EXPECT_TRUE(existsIn(bottom, "a.txt"));
