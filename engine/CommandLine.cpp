@@ -435,7 +435,7 @@ std::vector<std::string> effectiveSwitches(const Options& o) {
     add(o.excludeLonely, "/XL");
     add(o.includeSame, "/IS");
     add(o.includeTweaked, "/IT");
-    number(o.maxSize > 0, "/MAX", o.maxSize);
+    number(o.maxSize >= 0, "/MAX", o.maxSize);
     number(o.minSize > 0, "/MIN", o.minSize);
     number(o.maxAge.set, "/MAXAGE", o.maxAge.value);
     number(o.minAge.set, "/MINAGE", o.minAge.value);

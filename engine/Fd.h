@@ -25,8 +25,10 @@ private:
 
 using DirHandle = std::shared_ptr<const Fd>;
 
-// Opens a directory below an open one (AT_FDCWD: by path), following a link
-// as a junction is followed; null with errno set on failure.
-DirHandle openDirAt(int parent, const char* name);
+// Opens a directory below an open one (AT_FDCWD: by path); null with errno
+// set on failure. followLink: a link is followed as a junction is (a source
+// entry listed as a link); otherwise a link fails (ELOOP), so a directory
+// swapped for a link after it was listed redirects nothing.
+DirHandle openDirAt(int parent, const char* name, bool followLink = true);
 
 }  // namespace engine

@@ -13,13 +13,13 @@
 
 #include "DirectIo.h"
 #include "Metadata.h"
+#include "PartialFile.h"
 #include "StopRequest.h"
 #include "Throttle.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kTempSuffix = ".tvpart";
 // Large enough for speed, small enough that a stop is seen well within 500 ms.
 constexpr std::size_t kChunk = 8u << 20;
 
@@ -173,31 +173,57 @@ int linkUnnamed(int fd, int dirFd, const char* name) {
     return ::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-// A kept partial copy is resumed only if it was left by a stop of this same
-// source version: its time was set to the source's time when it was kept.
-std::int64_t resumableSize(int dirFd, const std::string& temp, const FileInfo& source) {
-    FileInfo partial = readFileInfoAt(dirFd, temp.c_str());
-    if (!partial.exists || partial.isLink || partial.isDir) return -1;
-    if (partial.mtimeNs != source.mtimeNs || partial.size > source.size) return -1;
-    return partial.size;
+// A leftover partial file of this target is resumed (/Z) if its mark names
+// the same version of the source, and removed otherwise. Returns its
+// descriptor, or -1 when there is none to resume.
+int reuseLeftover(int dirFd, const CopyRequest& request, const Options& o, std::int64_t& offset) {
+    const auto found = readPartialMark(dirFd, request.leftover.c_str());
+    if (!found || found->target != request.name) return -1;
+    const FileInfo& source = request.sourceInfo;
+    if (o.restartable && request.withData && found->size == source.size && found->mtimeNs == source.mtimeNs) {
+        int fd = ::openat(dirFd, request.leftover.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size <= source.size) {
+            offset = st.st_size;
+            return fd;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ::unlinkat(dirFd, request.leftover.c_str(), 0);
+    return -1;
 }
 
-void keepForResume(int fd, const FileInfo& source) {
-    timespec ts[2] = {{0, UTIME_OMIT}, {time_t(source.mtimeNs / 1000000000), long(source.mtimeNs % 1000000000)}};
-    ::futimens(fd, ts);
+// Links the unnamed file under a free partial name and renames that over the
+// target (which appeared meanwhile). Returns 0 or errno.
+int linkOverTarget(int fd, int dirFd, const std::string& target) {
+    for (unsigned variant = 0; variant < kPartialVariants; ++variant) {
+        const std::string name = partialNameFor(target, variant);
+        int err = linkUnnamed(fd, dirFd, name.c_str());
+        if (err == EEXIST) continue;
+        if (err) return err;
+        if (::renameat(dirFd, name.c_str(), dirFd, target.c_str()) == 0) return 0;
+        err = errno;
+        ::unlinkat(dirFd, name.c_str(), 0);
+        return err;
+    }
+    return EEXIST;
 }
 
 // The link's own times and owner are set without following it (its
 // permissions mean nothing on POSIX).
 CopyOutcome copyLink(const CopyRequest& request, const Options& o) {
     const int destDir = request.destDir->get();
-    const std::string temp = temporaryNameFor(request.name);
     std::string target;
     if (!readLinkAt(request.sourceDir->get(), request.name.c_str(), target)) return {CopyStatus::Failed, errno};
-    if (::symlinkat(target.c_str(), destDir, temp.c_str()) != 0 &&
-        (errno != EEXIST || ::unlinkat(destDir, temp.c_str(), 0) != 0 ||
-         ::symlinkat(target.c_str(), destDir, temp.c_str()) != 0))
-        return {CopyStatus::Failed, errno};
+    // A link carries no mark, so a name that is taken is never reused.
+    std::string temp;
+    for (unsigned variant = 0; temp.empty() && variant < kPartialVariants; ++variant) {
+        temp = partialNameFor(request.name, variant);
+        if (::symlinkat(target.c_str(), destDir, temp.c_str()) == 0) break;
+        if (errno != EEXIST) return {CopyStatus::Failed, errno};
+        temp.clear();
+    }
+    if (temp.empty()) return {CopyStatus::Failed, EEXIST};
     const FileInfo& source = request.sourceInfo;
     if (o.copyOwner) (void)::fchownat(destDir, temp.c_str(), source.uid, source.gid, AT_SYMLINK_NOFOLLOW);
     int error = 0;
@@ -214,18 +240,10 @@ CopyOutcome copyLink(const CopyRequest& request, const Options& o) {
 
 }  // namespace
 
-std::string temporaryNameFor(const std::string& fileName) { return "." + fileName + kTempSuffix; }
-
-bool isTemporaryName(std::string_view fileName) {
-    const std::string_view suffix = kTempSuffix;
-    return fileName.size() > suffix.size() + 1 && fileName[0] == '.' && fileName.ends_with(suffix);
-}
-
 CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
     if (request.isLink) return copyLink(request, o);
     CopyOutcome outcome;
     const int destDir = request.destDir->get();
-    const std::string temp = temporaryNameFor(request.name);
     // O_NONBLOCK: should the name have become a FIFO since it was read, the
     // open must not wait for a writer; copyData refuses what is not a regular
     // file. The size and holes are those of the listing, which saves a call
@@ -237,44 +255,34 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
                            : -1);
     if (request.withData && in.get() < 0) return {CopyStatus::Failed, errno};
 
-    std::int64_t offset = o.restartable && request.withData ? resumableSize(destDir, temp, request.sourceInfo) : -1;
     // A new file gets the permissions it will keep at once, where the umask
-    // allows; a partial copy that may be kept (/Z) stays writable for its owner.
+    // allows; a partial file that may be kept (/Z) stays writable for its owner.
     const mode_t fresh = 0666 & ~processUmask();
     const mode_t wanted = targetMode(request.sourceInfo, o, o.copyAttributes, fresh);
     const mode_t createMode = o.restartable ? 0600 : wanted & 0777;
-    // Always a file of our own: a leftover under the temporary name goes first,
-    // so the new file has the mode it was created with.
-    auto create = [&] {
-        const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL;
-        int fd = ::openat(destDir, temp.c_str(), flags, createMode);
-        if (fd < 0 && errno == EEXIST && ::unlinkat(destDir, temp.c_str(), 0) == 0)
-            fd = ::openat(destDir, temp.c_str(), flags, createMode);
-        return fd;
-    };
+    std::int64_t offset = 0;
+    int outFd = request.leftover.empty() ? -1 : reuseLeftover(destDir, request, o, offset);
+    const bool resumed = outFd >= 0;
+    std::string partial;  // the name of the partial file, where it has one
+    if (resumed) partial = request.leftover;
     // A new file (not one that may be kept for /Z) is made without a name.
-    bool unnamed = !o.restartable && !request.viaTemporaryName;
-    int outFd = unnamed ? ::openat(destDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode) : -1;
+    bool unnamed = !resumed && !o.restartable && !request.targetExists;
+    if (unnamed) outFd = ::openat(destDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     if (outFd < 0) {
         unnamed = false;
-        outFd = offset >= 0 ? ::openat(destDir, temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW) : create();
-    }
-    if (outFd < 0 && offset >= 0) {
-        offset = -1;
-        outFd = create();
+        if (!resumed) outFd = createPartial(destDir, request.name, request.sourceInfo, createMode, partial);
     }
     if (outFd < 0) return {CopyStatus::Failed, errno};
     Fd out(outFd);
 
     if (request.withData) {
-        const std::int64_t from = std::max<std::int64_t>(offset, 0);
         const Pace pace = paceFor(o, size);
         outcome.status = request.sourceInfo.sparse && o.keepHoles
-                             ? copySparse(in.get(), out.get(), from, size, outcome.error, pace, o)
-                             : copyData(in.get(), out.get(), from, size, outcome.error, pace, o);
+                             ? copySparse(in.get(), out.get(), offset, size, outcome.error, pace, o)
+                             : copyData(in.get(), out.get(), offset, size, outcome.error, pace, o);
     }
     if (outcome.status == CopyStatus::Done) {
-        const bool created = offset < 0 && (createMode & ~processUmask()) == wanted;
+        const bool created = !resumed && (createMode & ~processUmask()) == wanted;
         outcome.error = setMetadata(out.get(), request.sourceInfo, o, o.copyAttributes, o.copyTimes, fresh, created);
         if (!outcome.error)
             outcome.error = in.get() >= 0 ? copyExtended(in.get(), out.get(), extendedPartsOfFile(o))
@@ -282,27 +290,21 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o) {
                                                              extendedPartsOfFile(o));
         if (outcome.error) outcome.status = CopyStatus::Failed;
     }
-    if (outcome.status == CopyStatus::Stopped && o.restartable) {
-        keepForResume(out.get(), request.sourceInfo);
-        return outcome;
-    }
+    if (outcome.status == CopyStatus::Stopped && o.restartable) return outcome;  // kept, marked, for the next run
     if (outcome.status == CopyStatus::Done && unnamed) {
         int err = linkUnnamed(out.get(), destDir, request.name.c_str());
-        // The name appeared meanwhile: replaced as an existing file is.
-        if (err == EEXIST && (::unlinkat(destDir, temp.c_str(), 0) == 0 || errno == ENOENT)) {
-            err = linkUnnamed(out.get(), destDir, temp.c_str());
-            if (!err && ::renameat(destDir, temp.c_str(), destDir, request.name.c_str()) != 0) err = errno;
-        }
+        if (err == EEXIST) err = linkOverTarget(out.get(), destDir, request.name);  // the name appeared meanwhile
         if (err) outcome = {CopyStatus::Failed, err};
         return outcome;  // closing the file frees it if it got no name
     }
+    if (outcome.status == CopyStatus::Done) unmarkPartial(out.get());
     if (outcome.status == CopyStatus::Done && ::close(out.release()) != 0) {
         outcome = {CopyStatus::Failed, errno};
     }
-    if (outcome.status == CopyStatus::Done && ::renameat(destDir, temp.c_str(), destDir, request.name.c_str()) != 0) {
+    if (outcome.status == CopyStatus::Done && ::renameat(destDir, partial.c_str(), destDir, request.name.c_str()) != 0) {
         outcome = {CopyStatus::Failed, errno};
     }
-    if (outcome.status != CopyStatus::Done && !unnamed) ::unlinkat(destDir, temp.c_str(), 0);
+    if (outcome.status != CopyStatus::Done && !unnamed) ::unlinkat(destDir, partial.c_str(), 0);
     return outcome;
 }
 

@@ -1,17 +1,16 @@
 #pragma once
-// Copies one file safely: the data goes to a temporary name beside the target
-// and is renamed over it only when complete, with mode and times already set,
+// Copies one file safely: the data goes to a partial file beside the target
+// (see PartialFile) and is renamed over it only when complete, with mode and times already set,
 // so the target is never seen truncated and the old version survives until the
 // new one is complete. A new file is written without any name (O_TMPFILE,
 // where the file system has it) and linked in when complete: nothing is left
 // behind even by a run that is killed. A restartable copy (/Z) keeps its temporary file when
-// stopped and resumes it next time if the source is still the same. A link
+// stopped and resumes it next time if its mark names the same source. A link
 // kept as a link (/SL) is made beside the target with the same target text
 // and renamed over it, which replaces a link and never follows it.
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "Fd.h"
 #include "FileInfo.h"
@@ -27,7 +26,8 @@ struct CopyRequest {
     std::string sourcePath;
     FileInfo sourceInfo;
     bool withData = true;  // false: the new file is created empty (/CREATE, /COPY without D)
-    bool viaTemporaryName = false;  // the target or a leftover temporary file exists
+    bool targetExists = false;
+    std::string leftover;  // a marked partial file of this target left by an earlier run
     bool isLink = false;  // /SL: the source is a link, copied as a link
 };
 
@@ -45,9 +45,5 @@ CopyOutcome copyFile(const CopyRequest& request, const Options& o);
 // (used without D and by /SECFIX and /TIMFIX). Returns 0 or an errno value.
 int applyMetadata(int sourceDirFd, int dirFd, const std::string& name, const FileInfo& sourceInfo, const Options& o,
                   bool attributes, bool times);
-
-// The temporary name of a target: ".<name>.tvpart" in the same directory.
-std::string temporaryNameFor(const std::string& fileName);
-bool isTemporaryName(std::string_view fileName);
 
 }  // namespace engine

@@ -27,7 +27,8 @@ FileInfo readFileInfoAt(int dirFd, const char* name, bool keepLinks) {
         info.linkToDir = reached && S_ISDIR(target.st_mode);
         if (!keepLinks) {
             if (reached) st = target;
-            else if (errno == ENOENT) info.brokenLink = true;
+            // A link through a file ("file.txt/x") leads nowhere, like one to a missing name.
+            else if (errno == ENOENT || errno == ENOTDIR) info.brokenLink = true;
             else info.error = errno;
         }
     }

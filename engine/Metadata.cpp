@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fd.h"
+#include "PartialFile.h"
 
 namespace engine {
 namespace {
@@ -22,7 +23,9 @@ bool isAcl(std::string_view name) {
     return name == "system.posix_acl_access" || name == "system.posix_acl_default";
 }
 
+// The engine's own mark of a partial file is neither copied nor removed.
 bool isCopiedXattr(std::string_view name) {
+    if (name == kPartialMarkAttribute) return false;
     return name.starts_with("user.") || name.starts_with("trusted.") || name.starts_with("security.");
 }
 

@@ -75,7 +75,7 @@ struct Options {
     AttributeSet addAttrs;        // /A+:
     AttributeSet removeAttrs;     // /A-:
 
-    std::int64_t maxSize = 0;  // /MAX:n, 0 = none
+    std::int64_t maxSize = -1;  // /MAX:n, -1 = none (/MAX:0 leaves only empty files)
     std::int64_t minSize = 0;  // /MIN:n
     AgeLimit maxAge, minAge, maxLastAccess, minLastAccess;
 

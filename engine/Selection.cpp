@@ -58,7 +58,7 @@ Exclusion fileExclusion(const Options& o, const std::string& name, const std::st
     if (o.archiveOnly) return Exclusion::Attrib;
     if (o.includeAttrs.any() && !hasAny(o.includeAttrs, name, info)) return Exclusion::Attrib;
     if (hasAny(o.excludeAttrs, name, info)) return Exclusion::Attrib;
-    if (o.maxSize > 0 && info.size > o.maxSize) return Exclusion::Large;
+    if (o.maxSize >= 0 && info.size > o.maxSize) return Exclusion::Large;
     if (o.minSize > 0 && info.size < o.minSize) return Exclusion::Small;
     if (o.maxAge.set && info.mtimeNs < ageLimitNs(o.maxAge.value, nowNs)) return Exclusion::TooOld;
     if (o.minAge.set && info.mtimeNs > ageLimitNs(o.minAge.value, nowNs)) return Exclusion::TooNew;

@@ -90,6 +90,7 @@ const Texts kEnglish = {
     "Reading Job File",
     "Writing Job File",
     "\t\t\t\t  ETA %s",
+    "Kept, another file system is mounted here",
 };
 
 const Texts kGerman = {
@@ -166,6 +167,7 @@ const Texts kGerman = {
     "Lesen der Auftragsdatei",
     "Schreiben der Auftragsdatei",
     "\t\t\t\t  voraussichtlich fertig um %s",
+    "Behalten, hier ist ein anderes Dateisystem eingehängt",
 };
 
 }  // namespace

@@ -88,6 +88,7 @@ struct Texts {
     const char* readingJob;
     const char* writingJob;
     const char* etaFormat;  // printf format with one %s: the time "hh:mm:ss"
+    const char* mountPointKept;
 };
 
 const Texts& texts(Language language);

@@ -23,6 +23,7 @@
 #include "RunHours.h"
 #include "Selection.h"
 #include "StopRequest.h"
+#include "TreeRemoval.h"
 
 namespace engine {
 namespace {
@@ -116,12 +117,6 @@ mode_t directoryMode(const FileInfo& source, const Options& o, bool created, mod
     if (o.copyAttributes && o.copyDirAttributes) return source.mode & 01777;
     if (!created) return current & 07777;
     return 0777 & ~kUmask;
-}
-
-// The name of the source file a leftover temporary copy belongs to.
-std::string ownerOfTemporary(const std::string& name) {
-    const std::size_t suffix = temporaryNameFor("").size() - 1;  // without the leading "."
-    return name.substr(1, name.size() - 1 - suffix);
 }
 
 }  // namespace
@@ -266,20 +261,28 @@ TreeWalk::DestView TreeWalk::readDest(const DirState& dest, const Listing& listi
     if (!dest.existedBefore || !dest.fd) return view;
     int readError = 0;  // as before: what cannot be read of the destination is simply not there
     forEachName(dest.fd->get(), [&](const char* name) {
-        const bool temporary = isTemporaryName(name);
-        if (temporary) view.temporaries.emplace_back(name);
         if (std::size_t i = indexOf(listing.files, name); i < listing.files.size()) {
             view.holdsFile[i] = true;
         } else if (std::size_t j = indexOf(listing.dirs, name); j < listing.dirs.size()) {
             view.holdsDir[j] = true;
         } else if (!std::binary_search(listing.unreadable.begin(), listing.unreadable.end(), name) &&
-                   !(temporary && indexOf(listing.files, ownerOfTemporary(name).c_str()) < listing.files.size())) {
+                   !isLeftoverOf(dest, listing, name, view)) {
             view.extras.emplace_back(name);
         }
     }, readError);
     std::sort(view.extras.begin(), view.extras.end());
-    std::sort(view.temporaries.begin(), view.temporaries.end());
+    std::sort(view.partials.begin(), view.partials.end());
     return view;
+}
+
+// A partial file that this engine left for one of the listed files (only a
+// marked one: a name proves nothing) is kept for that file's copy, not an extra.
+bool TreeWalk::isLeftoverOf(const DirState& dest, const Listing& listing, const char* name, DestView& view) {
+    if (!looksLikePartialName(name)) return false;
+    const auto found = readPartialMark(dest.fd->get(), name);
+    if (!found || indexOf(listing.files, found->target.c_str()) == listing.files.size()) return false;
+    view.partials.emplace_back(found->target, name);
+    return true;
 }
 
 // What the destination holds for each file of the next batch, read two at a
@@ -313,7 +316,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     pending->parent = parentPending;
     ancestors_.emplace_back(source.info.dev, source.info.ino);
     if (!o_.excludeExtra) handleExtras(dest, destView.extras, listing);
-    const std::vector<std::string>& temporaries = destView.temporaries;
+    const auto& partials = destView.partials;
     std::vector<FileInfo> destFiles;
     for (std::size_t i = 0, batchStart = 0; i < files.size(); ++i) {
         if (checkStop()) break;
@@ -322,8 +325,11 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
             readDestBatch(dest, destView, files, i, destFiles);
         }
         const Entry& file = files[i];
-        const bool leftover = !temporaries.empty() &&
-                              std::binary_search(temporaries.begin(), temporaries.end(), temporaryNameFor(file.name));
+        std::string leftover;
+        if (!partials.empty()) {
+            auto it = std::lower_bound(partials.begin(), partials.end(), std::pair<std::string, std::string>{file.name, ""});
+            if (it != partials.end() && it->first == file.name) leftover = it->second;
+        }
         handleFile(source, dest, file, destFiles[i - batchStart], leftover, pending);
     }
     files.clear();
@@ -347,11 +353,15 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
 // source directory away once it is empty (the source root stays).
 std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirState& dest, int level) {
     const bool apply = dest.exists && dest.fd && !o_.listOnly && !o_.noCopy;
-    const bool remove = o_.moveDirs && source.inTree && level > 1 && !o_.listOnly;
+    // Only a directory that is in the destination was moved; one left out
+    // (empty under /S) stays where it is.
+    const bool remove = o_.moveDirs && source.inTree && level > 1 && !o_.listOnly && dest.exists;
     if (!apply && !remove) return nullptr;
     DirHandle destFd = dest.fd, sourceFd = source.fd, parentFd = source.parent ? source.parent->fd : nullptr;
     return [this, apply, remove, destFd, sourceFd, parentFd, name = source.name, path = dest.path, mode = dest.mode,
-            created = dest.created, info = source.info] {
+            created = dest.created, info = source.info, sourcePath = source.path] {
+        if (apply && o_.copyOwner && ::fchown(destFd->get(), info.uid, info.gid) != 0)
+            error(errno, t_.creatingDestination, path);
         const mode_t wanted = directoryMode(info, o_, created, mode);
         if (apply && (mode & 07777) != wanted && ::fchmod(destFd->get(), wanted) != 0)
             error(errno, t_.creatingDestination, path);
@@ -363,7 +373,12 @@ std::function<void()> TreeWalk::finishing(const SourceDir& source, const DirStat
                               {time_t(info.mtimeNs / 1000000000), long(info.mtimeNs % 1000000000)}};
             ::futimens(destFd->get(), ts);
         }
-        if (remove && parentFd && !stopRequested()) ::unlinkat(parentFd->get(), name.c_str(), AT_REMOVEDIR);
+        // Still holding what was not moved (excluded or skipped files) is no failure.
+        if (remove && parentFd && !stopRequested() && ::unlinkat(parentFd->get(), name.c_str(), AT_REMOVEDIR) != 0 &&
+            errno != ENOTEMPTY && errno != EEXIST) {
+            error(errno, t_.deletingSource, sourcePath);
+            count(&Counters::dirs, &CounterRow::failed);
+        }
     };
 }
 
@@ -397,7 +412,8 @@ void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>
 }
 
 // A link is removed as a link; a real directory with all it holds, without
-// following any link inside it, and never when the source lies within it.
+// following any link inside it or entering another mount, and never when the
+// source lies within it.
 void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info) {
     const std::string path = dest.path + name;
     if (info.isLink) {
@@ -408,12 +424,11 @@ void TreeWalk::removeExtraDir(const DirState& dest, const std::string& name, con
         out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + printable(withSlash(path)));
         return;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-    if (ec) {
-        error(ec.value(), t_.deletingExtraDir, path);
-        count(&Counters::dirs, &CounterRow::failed);
-    }
+    const bool removed = removeTree(dest.fd->get(), name, [&](int err, const std::string& where) {
+        if (err == EXDEV) out_.line("\t" + std::string(t_.mountPointKept) + "\t" + printable(withSlash(dest.path + where)));
+        else error(err, t_.deletingExtraDir, dest.path + where);
+    });
+    if (!removed) count(&Counters::dirs, &CounterRow::failed);
 }
 
 bool TreeWalk::sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const {
@@ -428,7 +443,7 @@ bool TreeWalk::holdsSource(const FileInfo& dir) const {
 }
 
 void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                          bool leftoverTemporary, const std::shared_ptr<Pending>& pending) {
+                          const std::string& leftover, const std::shared_ptr<Pending>& pending) {
     const std::string fullPath = source.path + file.name;
     const std::int64_t size = file.info.size;
     Exclusion exclusion = fileExclusion(o_, file.name, sourceMatchPath(fullPath), file.info, nowNs_);
@@ -493,7 +508,7 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
         return;
     }
     CopyRequest request{source.fd, dest.fd, file.name, fullPath, file.info, o_.copyData && !o_.createOnly,
-                        destInfo.exists || leftoverTemporary, link};
+                        destInfo.exists, leftover, link};
     bool deleteSource = o_.moveFiles && source.inTree;
     pool_.submit([this, request, deleteSource, pending] { copyWithRetries(request, deleteSource); });
 }
@@ -534,16 +549,19 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
     }
     count(&Counters::files, &CounterRow::copied);
     count(&Counters::bytes, &CounterRow::copied, size);
-    if (!deleteSource) return;
-    // The source goes only when the copy is complete and the source did not
-    // change while it was read.
+    // A move that wrote no data (/CREATE, /COPY without D) keeps the source.
+    if (!deleteSource || !request.withData) return;
+    // The source goes only when its data are in the destination and it did
+    // not change while it was read.
     const char* name = request.name.c_str();
     FileInfo now = readFileInfoAt(request.sourceDir->get(), name, request.isLink);
     FileInfo copied = readFileInfoAt(request.destDir->get(), name, request.isLink);
-    bool verified = now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
-                    (!request.withData || copied.size == size);
-    if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0)
+    bool verified = now.exists && copied.exists && now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
+                    copied.size == size && isLinkItself(copied) == request.isLink;
+    if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0) {
         error(errno, t_.deletingSource, request.sourcePath);
+        count(&Counters::files, &CounterRow::failed);
+    }
 }
 
 void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry& dir, const FileInfo& destInfo,
@@ -564,11 +582,13 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
             return;
         }
     }
-    if (!destInfo.exists && o_.excludeLonely) {
+    const FileInfo target = destInfo.isLink ? replaceDestLink(dest, dir.name, path) : destInfo;
+    if (destInfo.isLink && target.exists) return;
+    if (!target.exists && o_.excludeLonely) {
         if (o_.verbose && !o_.noDirList) out_.line(dirLine(o_, t_.lonely, 0, path));
         return;
     }
-    if (destInfo.exists && !destInfo.isDir) {
+    if (target.exists && !target.isDir) {
         count(&Counters::dirs, &CounterRow::total);
         count(&Counters::dirs, &CounterRow::mismatch);
         if (!o_.noDirList) out_.line(dirLine(o_, t_.mismatch, 0, path));
@@ -576,13 +596,13 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
     }
     // Copying into it would write into, purge or move into the very tree
     // being read (a source inside the destination with a directory of its own name).
-    if (destInfo.exists && liesInSource(dest, dir.name, destInfo)) {
+    if (target.exists && liesInSource(target)) {
         count(&Counters::dirs, &CounterRow::total);
         count(&Counters::dirs, &CounterRow::mismatch);
         out_.line("\t" + std::string(t_.destinationInSource) + "\t" + printable(withSlash(dest.path + dir.name)));
         return;
     }
-    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name), dir.info, &source,
+    SourceDir child{path, dir.name, openDirAt(source.fd->get(), dir.name, dir.info.isLink), dir.info, &source,
                     source.inTree && !dir.info.isLink};
     if (!child.fd) {
         error(errno, t_.scanningSource, path);
@@ -590,30 +610,40 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
         count(&Counters::dirs, &CounterRow::failed);
         return;
     }
-    DirState target;
-    target.path = withSlash(dest.path + dir.name);
-    target.name = dir.name;
-    target.exists = target.existedBefore = destInfo.exists;
-    target.mode = destInfo.mode;
-    target.inTree = dest.inTree && !destInfo.isLink;
-    target.parent = &dest;
-    walk(child, target, level + 1, pending);
+    DirState targetDir;
+    targetDir.path = withSlash(dest.path + dir.name);
+    targetDir.name = dir.name;
+    targetDir.exists = targetDir.existedBefore = target.exists;
+    targetDir.mode = target.mode;
+    targetDir.inTree = dest.inTree;
+    targetDir.parent = &dest;
+    walk(child, targetDir, level + 1, pending);
 }
 
-// A real directory below one that is not part of the source enters the
-// source tree only as the source root itself; through a link it may land
-// anywhere, so there the chain of its parents decides. The destination root's
-// own subtree, where it lies inside the source, is not the source being read.
-bool TreeWalk::liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const {
-    const std::pair<dev_t, ino_t> id{info.dev, info.ino};
-    if (sourceAncestors_.empty()) return false;
-    const auto sourceRoot = sourceAncestors_.front();
-    if (!info.isLink || !dest.fd) return id == sourceRoot;
-    DirHandle dir = openDirAt(dest.fd->get(), name.c_str());
-    if (!dir) return false;
-    const auto chain = physicalAncestors(dir->get());
-    const auto source = std::find(chain.begin(), chain.end(), sourceRoot);
-    return source != chain.end() && std::find(chain.begin(), source, destRootId_) == source;
+// A link in the destination where the source has a directory is never
+// followed: /PURGE replaces it by a directory (the link goes, never what it
+// points to); otherwise it is a mismatch with one line. Returns what is there
+// afterwards (nothing once the link is gone).
+FileInfo TreeWalk::replaceDestLink(const DirState& dest, const char* name, const std::string& path) {
+    const bool replace = o_.purge && dest.inTree && !o_.noCopy;
+    if (replace && (o_.listOnly || ::unlinkat(dest.fd->get(), name, 0) == 0 || errno == ENOENT)) return FileInfo{};
+    count(&Counters::dirs, &CounterRow::total);
+    if (replace) {
+        error(errno, t_.deletingExtraDir, dest.path + name);
+        count(&Counters::dirs, &CounterRow::failed);
+    } else {
+        count(&Counters::dirs, &CounterRow::mismatch);
+        if (!o_.noDirList) out_.line(dirLine(o_, t_.mismatch, 0, path));
+    }
+    FileInfo kept;
+    kept.exists = true;
+    return kept;
+}
+
+// A real directory of the destination (links there are never entered) enters
+// the source tree only as the source root itself.
+bool TreeWalk::liesInSource(const FileInfo& info) const {
+    return !sourceAncestors_.empty() && std::pair<dev_t, ino_t>{info.dev, info.ino} == sourceAncestors_.front();
 }
 
 bool TreeWalk::isDestinationRoot(const FileInfo& info) const {
@@ -623,7 +653,7 @@ bool TreeWalk::isDestinationRoot(const FileInfo& info) const {
 // A destination directory that was there before is opened when it is walked.
 bool TreeWalk::openExisting(DirState& dir) {
     if (!dir.existedBefore || dir.fd) return true;
-    dir.fd = dir.parent && dir.parent->fd ? openDirAt(dir.parent->fd->get(), dir.name.c_str())
+    dir.fd = dir.parent && dir.parent->fd ? openDirAt(dir.parent->fd->get(), dir.name.c_str(), false)
                                           : openDirAt(AT_FDCWD, dir.path.c_str());
     if (dir.fd) return true;
     error(errno, t_.accessingDestination, dir.path);
@@ -643,7 +673,7 @@ bool TreeWalk::ensureDir(DirState& dir) {
             count(&Counters::dirs, &CounterRow::failed);
             return false;
         }
-        dir.fd = openDirAt(parentFd, name);
+        dir.fd = openDirAt(parentFd, name, !dir.parent);
         if (!dir.fd) {
             error(errno, t_.creatingDestination, dir.path);
             count(&Counters::dirs, &CounterRow::failed);

@@ -29,6 +29,7 @@
 #include "FileInfo.h"
 #include "Options.h"
 #include "Output.h"
+#include "PartialFile.h"
 #include "RangeSplit.h"
 #include "Texts.h"
 
@@ -56,11 +57,13 @@ private:
     };
     // What the destination directory holds beside a source listing, found in
     // one pass over its names without keeping them: which of the source's
-    // files and subdirectories it holds (by index), its extras and its
-    // leftover partial copies (each in byte order).
+    // files and subdirectories it holds (by index), its extras and the
+    // marked partial files left for listed files (target and partial name),
+    // each in byte order.
     struct DestView {
         std::vector<bool> holdsFile, holdsDir;
-        std::vector<std::string> extras, temporaries;
+        std::vector<std::string> extras;
+        std::vector<std::pair<std::string, std::string>> partials;
     };
     struct SourceDir {
         std::string path;  // with a trailing "/", for lines and exclusions
@@ -96,12 +99,13 @@ private:
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
     bool readSource(const SourceDir& dir, Listing& listing);
     DestView readDest(const DirState& dest, const Listing& listing);
+    bool isLeftoverOf(const DirState& dest, const Listing& listing, const char* name, DestView& view);
     void readDestBatch(const DirState& dest, const DestView& view, const std::vector<Entry>& files, std::size_t first,
                        std::vector<FileInfo>& infos);
     void handleExtras(const DirState& dest, const std::vector<std::string>& extraNames, const Listing& listing);
     void removeExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
     void handleFile(const SourceDir& source, DirState& dest, const Entry& file, const FileInfo& destInfo,
-                    bool leftoverTemporary, const std::shared_ptr<Pending>& pending);
+                    const std::string& leftover, const std::shared_ptr<Pending>& pending);
     void copyWithRetries(const CopyRequest& request, bool deleteSource);
     void handleSubdir(const SourceDir& source, DirState& dest, const Entry& dir, const FileInfo& destInfo, int level,
                       const std::shared_ptr<Pending>& pending);
@@ -109,7 +113,8 @@ private:
     bool ensureDir(DirState& dir);
     std::function<void()> finishing(const SourceDir& source, const DirState& dest, int level);
     bool isDestinationRoot(const FileInfo& info) const;
-    bool liesInSource(const DirState& dest, const std::string& name, const FileInfo& info) const;
+    FileInfo replaceDestLink(const DirState& dest, const char* name, const std::string& path);
+    bool liesInSource(const FileInfo& info) const;
     bool holdsSource(const FileInfo& dir) const;
     bool sameLinkTarget(const SourceDir& source, const DirState& dest, const std::string& name) const;
     void count(CounterRow Counters::*row, std::int64_t CounterRow::*column, std::int64_t n = 1);

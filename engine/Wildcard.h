@@ -1,6 +1,7 @@
 #pragma once
 // Name patterns of the file list, /IF, /XF and /XD: "*" and "?" as on Windows,
-// letters compared without regard to case, "*.*" (and any pattern ending in
+// "?" one character of a UTF-8 name (not one byte), every letter compared
+// without regard to case, "*.*" (and any pattern ending in
 // ".*") also matching a name without a dot.
 
 #include <string_view>

@@ -14,6 +14,7 @@
 #   DEPTH        levels of the nested-directory chain (default 2000)
 #   THREADS      n of the /MT:n runs (default 4)
 #   REPEAT       rounds per figure, the best one counts (default 3)
+#   ONLY_SMALL   1: only the trees of 4 KiB files (SMALL_TREES), none of the large ones
 #   WORK         scratch directory (default: a new one under $TMPDIR or /tmp, removed at the end)
 #
 # Every figure is the best of REPEAT rounds, the tools taking turns in each
@@ -21,7 +22,8 @@
 # memory come from /usr/bin/time. Each ratio is printed beside its goal:
 #   fresh copy of 4 KiB files         at most 0.8 x cp -a
 #   fresh copy of the million tree    at most 0.61 x cp -a
-#   unchanged re-run                  at most 0.7 x rsync -a, on every tree
+#   unchanged re-run                  at most 0.7 x rsync -a, on every tree, and at most
+#                                     as long as find listing size and time of both trees
 #   re-run with 1 % of 4 KiB files changed  at most 0.8 x rsync -a
 #   mirror after deleting 1 %         at most 0.6 x rsync -a --delete
 #   peak memory                       at most rsync's (or cp's), on every tree
@@ -139,16 +141,18 @@ rerun() {
     local tree=$1 label=$2 goal=$3 round who
     BEST_S=(); BEST_M=()
     for ((round = 0; round < REPEAT; round++)); do
-        for who in $(turn "$round" rs rc mt); do
+        for who in $(turn "$round" rs rc mt fd); do
             case $who in
                 rs) measure rsync -a "$WORK/$tree/" "$WORK/rs-$tree/" ;;
                 rc) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" "${RC[@]}" ;;
                 mt) measure "$ROBOCOPY" "$WORK/$tree" "$WORK/rc-$tree" "${MT[@]}" ;;
+                fd) measure find "$WORK/$tree" "$WORK/rc-$tree" -printf '%s %T@\n' ;;
             esac
             keep_best "$who"
         done
     done
     compare "unchanged re-run, $label" rc "rsync -a" rs "$goal" rs "rsync -a"
+    compare "unchanged re-run, $label" rc "find" fd 1.0
     compare "unchanged re-run /MT:$THREADS, $label" mt "1 thread" rc 1.0
 }
 
@@ -210,6 +214,8 @@ for spec in $SMALL_TREES; do
     changed_rerun small "$label" 0.8
     drop small
 done
+
+[[ -n ${ONLY_SMALL:-} ]] && exit 0
 
 label="$MILLION empty files in $MILLION_DIRS dirs"
 make_tree "$WORK/million" "$MILLION" "$MILLION_DIRS" 0

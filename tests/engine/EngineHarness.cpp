@@ -1,6 +1,8 @@
 #include "EngineHarness.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -202,6 +204,22 @@ RunResult runEngineUnprivileged(const std::vector<std::string>& args) {
     EngineProcess p(args, {}, kAsNobody);
     p.closeInput();
     return p.finish();
+}
+
+ImmutableFile::ImmutableFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    set_ = fd_ >= 0 && setImmutable(true);
+}
+
+ImmutableFile::~ImmutableFile() {
+    if (set_) setImmutable(false);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool ImmutableFile::setImmutable(bool on) {
+    int flags = 0;
+    if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
 }
 
 std::vector<long long> summaryRow(const std::string& output, const std::string& label) {

@@ -77,6 +77,22 @@ RunResult runEngine(const std::vector<std::string>& args, const std::map<std::st
 bool canRunUnprivileged();
 RunResult runEngineUnprivileged(const std::vector<std::string>& args);
 
+// A file that cannot be replaced or removed (immutable) while the object
+// lives: a copy onto it fails on the real mechanism, even for root.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::string& path);
+    ~ImmutableFile();
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool isSet() const { return set_; }
+
+private:
+    bool setImmutable(bool on);
+    int fd_;
+    bool set_ = false;
+};
+
 // The counts of one row of the summary table ("Dirs", "Files"), six values.
 std::vector<long long> summaryRow(const std::string& output, const std::string& label);
 

@@ -71,8 +71,8 @@ TEST(EngineOutput, ShapingSwitches) {
         std::vector<std::string> switches;
         std::vector<std::string> present, absent;
     } cases[] = {
-        {{}, {"New File", "2.9 k\ta.txt", "Started :", kEnglishHeader}, {"3000"}},
-        {{"/BYTES"}, {"3000"}, {"2.9 k"}},
+        {{}, {"New File", "2.9 k\ta.txt", "Started :", kEnglishHeader}, {"3000\ta.txt"}},
+        {{"/BYTES"}, {"3000\ta.txt"}, {"2.9 k"}},
         {{"/NC"}, {"a.txt"}, {"New File"}},
         {{"/NS"}, {"New File"}, {"2.9 k\ta.txt"}},
         {{"/FP"}, {dir / "src/a.txt"}, {}},
@@ -111,9 +111,10 @@ TEST(EngineOutput, LogFileWithAndWithoutTee) {
 // saying so must be in the pipe and in the log file long before.
 TEST(EngineOutput, LinesReachPipeAndLogWhileTheRunWaits) {
     TempDir dir;
-    makeTree(dir / "src", {{"blocked", "cannot be copied"}});
-    makeTree(dir / "dst", {});
-    std::filesystem::create_directory(dir / "dst/.blocked.tvpart");  // the copy's temporary name is taken
+    makeTree(dir / "src", {{"blocked", "cannot be copied", 10}});
+    makeTree(dir / "dst", {{"blocked", "older", 5000}});
+    ImmutableFile blocked(dir / "dst/blocked");  // the copy cannot replace it
+    if (!blocked.isSet()) GTEST_SKIP() << "making a file immutable needs root and a file system that has the flag";
     EngineProcess engine({dir / "src", dir / "dst", "/LOG:" + (dir / "run.log"), "/TEE", "/R:1", "/W:30"});
     EXPECT_TRUE(engine.waitForOutput("Waiting 30 seconds", 10000));
     bool inLog = false;
@@ -162,8 +163,10 @@ TEST(EngineOutput, GermanHeaderAndSummaryLabelsStayAligned) {
 
 TEST(EngineOutput, ClassesExtrasOptionsAndCopyTime) {
     TempDir dir;
-    makeTree(dir / "src", {{"a.txt", "a"}, {"blocked", "b"}});
-    makeTree(dir / "dst", {{"x.txt", "extra"}, {".blocked.tvpart/", ""}});
+    makeTree(dir / "src", {{"a.txt", "a"}, {"blocked", "b", 10}});
+    makeTree(dir / "dst", {{"x.txt", "extra"}, {"blocked", "older", 5000}});
+    ImmutableFile blocked(dir / "dst/blocked");  // the copy cannot replace it
+    if (!blocked.isSet()) GTEST_SKIP() << "making a file immutable needs root and a file system that has the flag";
     // The options line ends with the last switch, without a trailing blank.
     RunResult plain = runEngine({dir / "src", dir / "plain"});
     EXPECT_NE(plain.output.find("Options : *.* /DCOPY:DA /COPY:DAT /R:1000000 /W:30\n"), std::string::npos)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,7 @@ TEST(EngineSafety, PurgeRemovesALinkButNotWhatItPointsTo) {
               (Tree{{"precious.txt", "keep me"}, {"d/", ""}, {"d/inner.txt", "keep too"}}));
 }
 
+// A link in the destination is never entered: /MIR replaces it by a folder.
 TEST(EngineSafety, NoPurgeInsideADestinationDirectoryReachedThroughALink) {
     TempDir dir;
     makeTree(dir / "outside", {{"other.txt", "not ours"}});
@@ -38,7 +40,8 @@ TEST(EngineSafety, NoPurgeInsideADestinationDirectoryReachedThroughALink) {
     makeTree(dir / "dst", {});
     fs::create_directory_symlink(dir / "outside", dir / "dst/sub");
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/R:0", "/W:0"});
-    EXPECT_EQ(readTree(dir / "outside"), (Tree{{"a.txt", "a"}, {"other.txt", "not ours"}})) << r.output;
+    EXPECT_EQ(readTree(dir / "outside"), (Tree{{"other.txt", "not ours"}})) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"sub/", ""}, {"sub/a.txt", "a"}})) << r.output;
 }
 
 TEST(EngineSafety, LinkLoopInTheSourceIsNotFollowed) {
@@ -155,22 +158,28 @@ TEST(EngineSafety, DestinationLinkIntoTheSourceIsNotWrittenThrough) {
     fs::create_directory_symlink(dir / "src", dir / "dst/back");
     makeTree(dir / "src", {{"back/", ""}});  // the source's "back" maps onto the link to the source root
     const Tree before = readTree(dir / "src");
+    // Without /PURGE each link is a mismatch; /MIR replaces the links by folders.
+    RunResult kept = runEngine({dir / "src", dir / "dst", "/E", "/IS", "/R:0", "/W:0"}, {{"LANG", "de_DE.UTF-8"}});
+    EXPECT_EQ(readTree(dir / "src"), before) << kept.output;
+    EXPECT_EQ(kept.exitCode, 1 | 4) << kept.output;
+    EXPECT_EQ(summaryRow(kept.output, "Verzeich.").at(3), 2) << kept.output;
     RunResult r = runEngine({dir / "src", dir / "dst", "/MIR", "/IS", "/R:0", "/W:0"}, {{"LANG", "de_DE.UTF-8"}});
     EXPECT_EQ(readTree(dir / "src"), before) << r.output;
-    EXPECT_EQ(r.exitCode, 1 | 4) << r.output;
-    EXPECT_NE(r.output.find("Übersprungen, dieses Zielverzeichnis ist die Quelle oder liegt in ihr\t" +
-                            (dir / "dst/back/")),
-              std::string::npos)
-        << r.output;
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "a"}, {"back/", ""}, {"sub/", ""}, {"sub/b.txt", "b"}})) << r.output;
 }
 
 TEST(EngineSafety, CopyCarriesModeAndTimesAndLeavesNoTemporaryFile) {
     TempDir dir;
     makeTree(dir / "src", {{"run.sh", "#!/bin/sh\n", 5000}});
     ::chmod((dir / "src/run.sh").c_str(), 0751);
-    // A temporary file left by an earlier run lends the copy neither its mode nor its data.
+    // A partial file left by an earlier run (marked as the engine's) lends the
+    // copy neither its mode nor its data, and goes.
     makeTree(dir / "dst", {{".run.sh.tvpart", "left over"}});
     ::chmod((dir / "dst/.run.sh.tvpart").c_str(), 0600);
+    const std::string mark = "9 7 run.sh";
+    if (::setxattr((dir / "dst/.run.sh.tvpart").c_str(), "user.tralvisync.partial", mark.data(), mark.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes";
     RunResult r = runEngine({dir / "src", dir / "dst", "/R:0", "/W:0"});
     ASSERT_EQ(r.exitCode, 1) << r.output;
     struct stat s, d;
@@ -205,35 +214,48 @@ TEST(EngineSafety, FailedCopyIsRetriedAndReportedWithoutTouchingTheTarget) {
     TempDir dir;
     makeTree(dir / "src", {{"a.txt", "new", 10}});
     makeTree(dir / "dst", {{"a.txt", "old", 500}});
-    // A directory where the temporary file has to go makes every attempt fail.
-    fs::create_directory(dir / "dst/.a.txt.tvpart");
+    // A target that cannot be replaced makes every attempt fail.
+    ImmutableFile blocked(dir / "dst/a.txt");
+    if (!blocked.isSet()) GTEST_SKIP() << "making a file immutable needs root and a file system that has the flag";
     RunResult r = runEngine({dir / "src", dir / "dst", "/R:2", "/W:0"});
     EXPECT_EQ(r.exitCode, 8) << r.output;
     EXPECT_EQ(readText(dir / "dst/a.txt"), "old");
-    EXPECT_NE(r.output.find("ERROR 21 (0x00000015) Copying File"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ERROR 1 (0x00000001) Copying File"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Waiting 0 seconds... Retrying..."), std::string::npos);
     EXPECT_NE(r.output.find("ERROR: RETRY LIMIT EXCEEDED."), std::string::npos);
     EXPECT_EQ(summaryRow(r.output, "Files"), (std::vector<long long>{1, 0, 0, 0, 1, 0}));
 }
 
-TEST(EngineSafety, RestartableCopyResumesOnlyAPartialOfTheSameSourceVersion) {
+// A partial file is the engine's own only with its mark (the source's size,
+// time and the target's name in user.tralvisync.partial); its first bytes are
+// set apart here so that resuming can be told from copying afresh.
+TEST(EngineSafety, RestartableCopyResumesOnlyItsOwnPartialOfTheSameSourceVersion) {
     TempDir dir;
     makeTree(dir / "src", {{"a.bin", "0123456789"}});
     struct stat s;
     ASSERT_EQ(::stat((dir / "src/a.bin").c_str(), &s), 0);
-    // A partial copy kept by a stop carries the source's time; its first bytes
-    // are marked here so that resuming can be told from copying afresh.
-    makeTree(dir / "dst", {{".a.bin.tvpart", "ABCD"}});
-    timespec times[2] = {s.st_atim, s.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "dst/.a.bin.tvpart").c_str(), times, 0), 0);
-    RunResult resumed = runEngine({dir / "src", dir / "dst", "/Z", "/R:0", "/W:0"});
-    EXPECT_EQ(resumed.exitCode, 1) << resumed.output;
-    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.bin", "ABCD456789"}}));
-
-    // A partial with another time belongs to another version: copied afresh.
-    makeTree(dir / "dst2", {{".a.bin.tvpart", "ABCD", 7}});
-    RunResult fresh = runEngine({dir / "src", dir / "dst2", "/Z", "/R:0", "/W:0"});
-    EXPECT_EQ(readTree(dir / "dst2"), (Tree{{"a.bin", "0123456789"}})) << fresh.output;
+    const std::string sameVersion =
+        "10 " + std::to_string(std::int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec) + " a.bin";
+    struct Case {
+        std::string mark;  // empty: none
+        int exitCode;
+        Tree after;
+    } cases[] = {
+        {sameVersion, 1, {{"a.bin", "ABCD456789"}}},
+        {"10 7 a.bin", 1, {{"a.bin", "0123456789"}}},  // another version of the source: copied afresh
+        {"", 3, {{"a.bin", "0123456789"}, {".a.bin.tvpart", "ABCD"}}},  // not the engine's: an extra file
+    };
+    for (const Case& c : cases) {
+        const std::string dst = dir / ("dst" + std::to_string(&c - cases));
+        makeTree(dst, {{".a.bin.tvpart", "ABCD"}});
+        const std::string partial = dst + "/.a.bin.tvpart";
+        if (!c.mark.empty() &&
+            ::setxattr(partial.c_str(), "user.tralvisync.partial", c.mark.data(), c.mark.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no user attributes";
+        RunResult r = runEngine({dir / "src", dst, "/Z", "/R:0", "/W:0"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.mark << r.output;
+        EXPECT_EQ(readTree(dst), c.after) << c.mark << r.output;
+    }
 }
 
 TEST(EngineSafety, DirectoryTimesAndFixesOfSkippedFiles) {

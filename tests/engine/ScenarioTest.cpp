@@ -82,9 +82,6 @@ const Scenario kScenarios[] = {
     // /X reports every extra file, but /PURGE deletes only those the selection covers.
     {"PurgeWithAllExtrasReportedKeepsExcludedOnes", {{"a.txt", "a"}}, {{"a.txt", "a"}, {"x.tmp", "x"}, {"y.txt", "y"}},
      {"/PURGE", "/X", "/XF", "*.tmp"}, {{"a.txt", "a"}, {"x.tmp", "x"}}, {"*EXTRA File", "x.tmp", "y.txt"}, 2},
-    // The only copy stays where it is when its copy failed (a directory blocks the temporary name).
-    {"MoveKeepsTheSourceWhenTheCopyFailed", {{"a.txt", "new", 10}}, {{"a.txt", "old", 500}, {".a.txt.tvpart/", ""}},
-     {"/MOV"}, {{"a.txt", "old"}, {".a.txt.tvpart/", ""}}, {"Newer"}, 8},
     // One hour apart: newer without /DST, the same with it.
     {"OneHourApartIsNewerWithoutDST", {{"a.txt", "new", 10}}, {{"a.txt", "old", 3610}}, {}, {{"a.txt", "new"}},
      {"Newer"}, 1},
@@ -121,5 +118,18 @@ TEST_P(Scenarios, TreeOutputAndExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, Scenarios, ::testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The only copy stays where it is when its copy failed (the target cannot be replaced).
+TEST(EngineScenario, MoveKeepsTheSourceWhenTheCopyFailed) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "new", 10}});
+    makeTree(dir / "dst", {{"a.txt", "old", 500}});
+    ImmutableFile blocked(dir / "dst/a.txt");
+    if (!blocked.isSet()) GTEST_SKIP() << "making a file immutable needs root and a file system that has the flag";
+    RunResult r = runEngine({dir / "src", dir / "dst", "/MOV", "/R:0", "/W:0"});
+    EXPECT_EQ(r.exitCode, 8) << r.output;
+    EXPECT_EQ(readTree(dir / "dst"), (Tree{{"a.txt", "old"}}));
+    EXPECT_EQ(readTree(dir / "src"), (Tree{{"a.txt", "new"}}));
+}
 
 }  // namespace

@@ -23,9 +23,10 @@ TEST_P(Stop, EndsWithSummaryAndNoPartialTarget) {
     for (int i = 0; i < 50; ++i) items.push_back({"f" + std::to_string(100 + i), std::string(10000 + i, 'a' + i % 26)});
     items.push_back({"zz-blocked", "cannot be copied"});
     makeTree(dir / "src", items);
-    makeTree(dir / "dst", {});
-    // The last file cannot be copied, so the engine waits before its retry.
-    std::filesystem::create_directory(dir / "dst/.zz-blocked.tvpart");
+    makeTree(dir / "dst", {{"zz-blocked", "older", 5000}});
+    // The last file cannot replace its older copy, so the engine waits before its retry.
+    ImmutableFile blocked(dir / "dst/zz-blocked");
+    if (!blocked.isSet()) GTEST_SKIP() << "making a file immutable needs root and a file system that has the flag";
 
     EngineProcess engine({dir / "src", dir / "dst", "/R:5", "/W:30"});
     ASSERT_TRUE(engine.waitForOutput("Retrying...", 20000));
@@ -42,12 +43,12 @@ TEST_P(Stop, EndsWithSummaryAndNoPartialTarget) {
     Tree after = readTree(dir / "dst");
     for (const auto& item : items) {
         auto found = after.find(item.path);
-        if (found != after.end()) {
+        if (found != after.end() && item.path != "zz-blocked") {
             EXPECT_EQ(found->second, item.content) << item.path;
         }
     }
     for (const auto& [path, content] : after)
-        EXPECT_TRUE(path == ".zz-blocked.tvpart/" || path.find(".tvpart") == std::string::npos) << path;
+        EXPECT_EQ(path.find(".tvpart"), std::string::npos) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Stop, ::testing::Values(How::Term, How::Interrupt, How::InputBytes));
