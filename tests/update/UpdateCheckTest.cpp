@@ -396,8 +396,9 @@ TEST_F(UpdateCheckTest, ASetupStalledBeyondTheTimeOutFails)
 }
 
 // Qt takes a header whole before it tells anything about it: one that never
-// ends stops at the header's own limit, long before the check's, and holds
-// no more memory than Qt can parse in that time.
+// ends stops at the header's own limit, long before the check's. The server
+// sends 3.2 MiB a second: some 6 MiB in the 2 seconds, 96 MiB in the 30 of
+// the check.
 TEST_F(UpdateCheckTest, AHeaderThatNeverEndsStopsAtItsOwnLimit)
 {
     settings.timeoutMs = 30000;
@@ -412,8 +413,8 @@ TEST_F(UpdateCheckTest, AHeaderThatNeverEndsStopsAtItsOwnLimit)
                           + QStringLiteral("Der Server hat den Kopf seiner Antwort nicht innerhalb von 2 Sekunden "
                                            "vollständig gesendet.")});
     const qint64 grown = peakResidentKiB() - peakBefore;
-    std::printf("peak resident size grew by %lld KiB\n", static_cast<long long>(grown));
-    EXPECT_LT(grown, 256 * 1024);
+    RecordProperty("PeakGrowthKiB", std::to_string(grown));
+    EXPECT_LT(grown, 48 * 1024);
 }
 
 // With the window's dialog each byte would restart a request's time-out; the

@@ -54,13 +54,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def send_endless_header(self):
         """One header line that never ends, until the client goes (at most
-        two minutes)."""
+        two minutes), at a steady 3.2 MiB a second: what the client holds
+        then shows how long it read, whatever the machine's speed."""
         try:
             self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Endless: ")
             started = time.monotonic()
             while time.monotonic() - started < 120:
                 self.wfile.write(b"a" * 65536)
                 self.wfile.flush()
+                time.sleep(0.02)
         except (OSError, ssl.SSLError):
             pass  # the client went away
         self.close_connection = True
