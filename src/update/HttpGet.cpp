@@ -226,15 +226,14 @@ QString HttpGet::failureText() const
 {
     if (m_cancelled)
         return QStringLiteral("Abgebrochen.");
-    if (m_deadlinePassed)
-        return QStringLiteral("Die Antwort des Servers kam nicht innerhalb von %1 Sekunden vollständig an.")
-            .arg(QLocale(QLocale::German).toString(m_deadlineLimitMs / 1000.0));
     if (m_headerTooLong)
         return QStringLiteral("Der Server hat den Kopf seiner Antwort nicht innerhalb von %1 Sekunden vollständig gesendet.")
             .arg(QLocale(QLocale::German).toString(headerLimitMs / 1000.0));
-    if (m_timedOut)
+    // The same words for either limit: where the request's time-out and the
+    // task's limit are equal, whichever passes first says the same.
+    if (m_deadlinePassed || m_timedOut)
         return QStringLiteral("Der Server hat nicht innerhalb von %1 Sekunden geantwortet.")
-            .arg(QLocale(QLocale::German).toString(m_timeoutMs / 1000.0));
+            .arg(QLocale(QLocale::German).toString((m_deadlinePassed ? m_deadlineLimitMs : m_timeoutMs) / 1000.0));
     if (m_failed)
         return QStringLiteral("Die Antwort konnte nicht angenommen werden.");
     if (m_reply->error() != QNetworkReply::NoError)

@@ -432,7 +432,7 @@ TEST_F(UpdateCheckTest, AWatchedCheckEndsAtTheLimitThoughBytesKeepComing)
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(frontEnd.messages,
               QStringList{failed
-                          + QStringLiteral("Die Antwort des Servers kam nicht innerhalb von 3 Sekunden vollständig an.")});
+                          + QStringLiteral("Der Server hat nicht innerhalb von 3 Sekunden geantwortet.")});
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
