@@ -14,6 +14,12 @@
 #include <QTimer>
 
 namespace {
+// Qt reads the whole header of a response before it tells anything about it,
+// and counts none of its bytes; a header that never ends grows in memory as
+// fast as Qt parses it. Only time bounds it, from the moment the request is
+// sent: a server answers a plain GET in a fraction of that.
+constexpr int headerLimitMs = 2000;
+
 // The proxy the system is configured with, asked per request.
 class SystemProxyFactory : public QNetworkProxyFactory {
 public:
@@ -71,6 +77,12 @@ void HttpGet::allowUserInput()
     m_userInput = true;
 }
 
+void HttpGet::setDeadline(const QDeadlineTimer& deadline, int limitMs)
+{
+    m_deadline = deadline;
+    m_deadlineLimitMs = limitMs;
+}
+
 void HttpGet::cancel()
 {
     m_cancelled = true;
@@ -80,6 +92,18 @@ void HttpGet::cancel()
 void HttpGet::timeOut()
 {
     m_timedOut = true;
+    abortReply();
+}
+
+void HttpGet::headerTimeOut()
+{
+    m_headerTooLong = true;
+    abortReply();
+}
+
+void HttpGet::deadlinePassed()
+{
+    m_deadlinePassed = true;
     abortReply();
 }
 
@@ -147,7 +171,17 @@ bool HttpGet::exchange()
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, &HttpGet::timeOut);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpGet::takeStatus);
+    QTimer headerTimer;
+    headerTimer.setSingleShot(true);
+    connect(&headerTimer, &QTimer::timeout, this, &HttpGet::headerTimeOut);
+    connect(m_reply, &QNetworkReply::requestSent, &headerTimer, [&headerTimer] { headerTimer.start(headerLimitMs); });
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    connect(&deadlineTimer, &QTimer::timeout, this, &HttpGet::deadlinePassed);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, &headerTimer] {
+        headerTimer.stop();
+        takeStatus();
+    });
     if (m_target)
         connect(m_reply, &QNetworkReply::readyRead, this, &HttpGet::takeBody);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64 total) {
@@ -157,9 +191,13 @@ bool HttpGet::exchange()
     });
     connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(m_timeoutMs);
+    if (!m_deadline.isForever())
+        deadlineTimer.start(std::chrono::milliseconds(m_deadline.remainingTime()));
     if (!m_reply->isFinished())
         loop.exec(m_userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    headerTimer.stop();
+    deadlineTimer.stop();
 
     if (m_target && m_reply->bytesAvailable() > 0)
         takeBody();
@@ -188,9 +226,14 @@ QString HttpGet::failureText() const
 {
     if (m_cancelled)
         return QStringLiteral("Abgebrochen.");
-    if (m_timedOut)
+    if (m_headerTooLong)
+        return QStringLiteral("Der Server hat den Kopf seiner Antwort nicht innerhalb von %1 Sekunden vollständig gesendet.")
+            .arg(QLocale(QLocale::German).toString(headerLimitMs / 1000.0));
+    // The same words for either limit: where the request's time-out and the
+    // task's limit are equal, whichever passes first says the same.
+    if (m_deadlinePassed || m_timedOut)
         return QStringLiteral("Der Server hat nicht innerhalb von %1 Sekunden geantwortet.")
-            .arg(QLocale(QLocale::German).toString(m_timeoutMs / 1000.0));
+            .arg(QLocale(QLocale::German).toString((m_deadlinePassed ? m_deadlineLimitMs : m_timeoutMs) / 1000.0));
     if (m_failed)
         return QStringLiteral("Die Antwort konnte nicht angenommen werden.");
     if (m_reply->error() != QNetworkReply::NoError)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,9 @@ public:
     // time without data rather than the whole request, since the user can
     // cancel a slow but living download.
     void allowUserInput();
+    // An end the request never passes, whatever data comes: the requests of
+    // one task share a single limit of `limitMs` this way.
+    void setDeadline(const QDeadlineTimer& deadline, int limitMs);
 
     // Runs the request to its end. True when a response came (whatever its
     // HTTP status); false when the address is no https address, the request
@@ -52,6 +56,8 @@ private:
     bool exchange();
     void abortReply();
     void timeOut();
+    void headerTimeOut();
+    void deadlinePassed();
     QString failureText() const;
     void takeBody();
     void takeStatus();
@@ -66,6 +72,10 @@ private:
     bool m_failed = false;
     bool m_cancelled = false;
     bool m_timedOut = false;
+    bool m_headerTooLong = false;
+    bool m_deadlinePassed = false;
+    QDeadlineTimer m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    int m_deadlineLimitMs = 0;
     QString m_failure;
     bool m_headersEnough = false;
     int m_status = 0;

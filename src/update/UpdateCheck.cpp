@@ -10,6 +10,7 @@
 #include "update/VersionNumber.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
 
 namespace {
@@ -107,10 +108,15 @@ QString SetupFileName(const QString& programName)
 UpdateFinding FindUpdate(const UpdateSettings& settings, const std::function<void(HttpGet&)>& watch)
 {
     UpdateFinding finding;
+    // One limit for the whole check, whether the window or the console asks:
+    // a server that sends a byte now and then would otherwise keep a watched
+    // request going, and two requests would take twice the time.
+    const QDeadlineTimer deadline(settings.timeoutMs);
     // Each request tells how it ended before it goes.
     int status = 0;
     bool cancelled = false;
     const auto watchAndNote = [&](HttpGet& request) {
+        request.setDeadline(deadline, settings.timeoutMs);
         if (watch)
             watch(request);
         const HttpGet* watched = &request;

@@ -12,7 +12,8 @@ struct UpdateSettings {
     // no key, so no setup passes the verification.
     QByteArray publicKey;
     // Each request ends when it takes longer (with a cancel button: when no
-    // data came for that long).
+    // data came for that long); the check for a newer version ends after
+    // this time as a whole, with or without a window.
     int timeoutMs = 30000;
     // "FileVersion" and "InternalName" of the running program.
     QString ownVersion;

@@ -3,6 +3,7 @@
 #include "RecordingFrontEnd.h"
 #include "support/AppState.h"
 #include "update/HttpGet.h"
+#include "ui/UpdateCheckProgress.h"
 #include "update/UpdateCheck.h"
 
 #include <QDir>
@@ -21,6 +22,18 @@ const QString downloadError = QStringLiteral("Fehler beim Download der Setupdate
 const QString rejected = QStringLiteral(
     "Die Setupdatei hat die Signaturprüfung nicht bestanden und wurde gelöscht. Das Update wird nicht installiert.");
 const QByteArray setupBody = QByteArrayLiteral("#!/bin/sh\necho 'Tralvisync 1.1'\n");
+
+// The largest resident size of this process so far, in KiB.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
 
 // Yes to the offer, No to every question after it.
 struct YesThenNo : RecordingFrontEnd {
@@ -379,6 +392,47 @@ TEST_F(UpdateCheckTest, ASetupStalledBeyondTheTimeOutFails)
     server.route("/setup", 200, setupBody, 3);
     EXPECT_TRUE(CheckForUpdate(settings, hooks));
     EXPECT_EQ(frontEnd.questions.value(1), downloadError);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// Qt takes a header whole before it tells anything about it: one that never
+// ends stops at the header's own limit, long before the check's. The server
+// sends 3.2 MiB a second: some 6 MiB in the 2 seconds, 96 MiB in the 30 of
+// the check.
+TEST_F(UpdateCheckTest, AHeaderThatNeverEndsStopsAtItsOwnLimit)
+{
+    settings.timeoutMs = 30000;
+    server.endlessHeader("/files/tralvisync.update");
+    const qint64 peakBefore = peakResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CheckForUpdate(settings, hooks));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(frontEnd.messages,
+              QStringList{failed
+                          + QStringLiteral("Der Server hat den Kopf seiner Antwort nicht innerhalb von 2 Sekunden "
+                                           "vollständig gesendet.")});
+    const qint64 grown = peakResidentKiB() - peakBefore;
+    RecordProperty("PeakGrowthKiB", std::to_string(grown));
+    EXPECT_LT(grown, 48 * 1024);
+}
+
+// With the window's dialog each byte would restart a request's time-out; the
+// check as a whole still ends at the limit, as on the console.
+TEST_F(UpdateCheckTest, AWatchedCheckEndsAtTheLimitThoughBytesKeepComing)
+{
+    settings.timeoutMs = 3000;
+    server.trickle("/files/tralvisync.update", QByteArray(20, ';'), 1.0);
+    QWidget window;
+    UpdateCheckProgress progress(&window);
+    hooks.watchCheck = [&progress](HttpGet& request) { progress.watch(request); };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CheckForUpdate(settings, hooks));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(frontEnd.messages,
+              QStringList{failed
+                          + QStringLiteral("Der Server hat nicht innerhalb von 3 Sekunden geantwortet.")});
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 

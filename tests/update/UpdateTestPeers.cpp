@@ -129,6 +129,11 @@ void UpdateServer::trickle(const QString& path, const QByteArray& body, double p
     setRoute(path, {{"status", 200}, {"trickle", pauseSeconds}}, body);
 }
 
+void UpdateServer::endlessHeader(const QString& path)
+{
+    setRoute(path, {{"status", 200}, {"endless_header", true}}, QByteArray());
+}
+
 void UpdateServer::repeat(const QString& path, const QByteArray& body, int times)
 {
     setRoute(path, {{"status", 200}, {"repeat", times}}, body);

@@ -49,6 +49,8 @@ public:
     QStringList transfers() const;
     // Sends the body a byte at a time, with the pause between the bytes.
     void trickle(const QString& path, const QByteArray& body, double pauseSeconds);
+    // Answers with a header line that never ends.
+    void endlessHeader(const QString& path);
     // Answers with 302 and the location.
     void redirect(const QString& path, const QString& location);
     // "<path> <user agent>" per request served.

@@ -6,7 +6,8 @@ Every request is answered from the route file (JSON, read anew per request):
 without a route gets 404. "stall" holds the body back for that many seconds
 after the headers, "trickle" sends it a byte at a time with that many seconds
 between, "location" adds that header, "repeat" sends the body that many times
-(Content-Length says so) and logs "<path> <bytes sent>" to transfers.log
+(Content-Length says so), "endless_header" sends a header line that never
+ends, and logs "<path> <bytes sent>" to transfers.log
 once the client has taken them or gone away. A second port accepts connections and never answers. Prints
 "PORT <https> <silent>" once both listen; logs "<path> <user agent>" lines to
 requests.log beside the route file.
@@ -27,6 +28,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(os.path.dirname(self.server.routes), "requests.log"), "a") as log:
             log.write("%s %s\n" % (self.path, self.headers.get("User-Agent", "")))
         route = routes.get(self.path, {"status": 404})
+        if route.get("endless_header"):
+            self.send_endless_header()
+            return
         body = b""
         if "file" in route:
             with open(route["file"], "rb") as f:
@@ -47,6 +51,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_repeated(body, route["repeat"])
         else:
             self.wfile.write(body)
+
+    def send_endless_header(self):
+        """One header line that never ends, until the client goes (at most
+        two minutes), at a steady 3.2 MiB a second: what the client holds
+        then shows how long it read, whatever the machine's speed."""
+        try:
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Endless: ")
+            started = time.monotonic()
+            while time.monotonic() - started < 120:
+                self.wfile.write(b"a" * 65536)
+                self.wfile.flush()
+                time.sleep(0.02)
+        except (OSError, ssl.SSLError):
+            pass  # the client went away
+        self.close_connection = True
 
     def send_repeated(self, body, times):
         sent = 0
