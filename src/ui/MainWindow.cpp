@@ -484,6 +484,13 @@ void MainWindow::setProgressText(const QString& text)
     m_ui->ProgressBar1->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 
+// Below its minimum the bar shows no text at all.
+void MainWindow::clearProgress()
+{
+    m_ui->ProgressBar1->setFormat(QStringLiteral("%p%"));
+    m_ui->ProgressBar1->reset();
+}
+
 void MainWindow::hideProgress()
 {
     m_ui->ProgressBar1->hide();

@@ -37,6 +37,7 @@ public:
     void setProgress(int position) override;
     void setProgressMaximum(int maximum) override;
     void setProgressText(const QString& text) override;
+    void clearProgress() override;
     void hideProgress() override;
     void processEvents() override;
     void showMessage(const QString& text, const QString& caption) override;
