@@ -93,15 +93,15 @@ bool runPass(const DirPair& pass, bool continuesJob)
 // after the last pass. The project itself stays as it is: the pair of a pass
 // is the job's, not the project's. The passes are fixed before the first one
 // runs.
-// "Paar 1: /quelle → /ziel – fehlgeschlagen (16)"
+// "Paar 1: /quelle → /ziel – fehlgeschlagen (16)"; a pair whose copy
+// module did not start has no return value.
 QString pairResultLabel(qsizetype index, const DirPair& pass)
 {
     const int code = appState().RobocopyExitCode;
-    return QStringLiteral("Paar %1: %2 → %3 – %4 (%5)")
-        .arg(index + 1)
-        .arg(pass.Source, pass.Destination,
-             code >= 8 ? QStringLiteral("fehlgeschlagen") : QStringLiteral("erfolgreich"))
-        .arg(code);
+    const QString result = code < 0  ? QStringLiteral("nicht gestartet")
+                         : code >= 8 ? QStringLiteral("fehlgeschlagen (%1)").arg(code)
+                                     : QStringLiteral("erfolgreich (%1)").arg(code);
+    return QStringLiteral("Paar %1: %2 → %3 – %4").arg(QString::number(index + 1), pass.Source, pass.Destination, result);
 }
 
 void runPasses()
