@@ -93,6 +93,17 @@ bool runPass(const DirPair& pass, bool continuesJob)
 // after the last pass. The project itself stays as it is: the pair of a pass
 // is the job's, not the project's. The passes are fixed before the first one
 // runs.
+// "Paar 1: /quelle → /ziel – fehlgeschlagen (16)"; a pair whose copy
+// module did not start has no return value.
+QString pairResultLabel(qsizetype index, const DirPair& pass)
+{
+    const int code = appState().RobocopyExitCode;
+    const QString result = code < 0  ? QStringLiteral("nicht gestartet")
+                         : code >= 8 ? QStringLiteral("fehlgeschlagen (%1)").arg(code)
+                                     : QStringLiteral("erfolgreich (%1)").arg(code);
+    return QStringLiteral("Paar %1: %2 → %3 – %4").arg(QString::number(index + 1), pass.Source, pass.Destination, result);
+}
+
 void runPasses()
 {
     const QList<DirPair> passes = JobPasses(projectModel().settings());
@@ -103,7 +114,9 @@ void runPasses()
             RecordJobFailure(QStringLiteral("Der Auftrag wurde durch ein Signal beendet; die übrigen Paare laufen nicht."), 16);
             break;
         }
+        frontEnd().beginPairOutput();
         keepReportLog = runPass(passes[i], i > 0) || keepReportLog;
+        frontEnd().endPairOutput(pairResultLabel(i, passes[i]));
         if (appState().CancelRequested)
             break;
     }

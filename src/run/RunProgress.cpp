@@ -255,6 +255,12 @@ void EndPassProgress()
     show(true);
 }
 
+void EndJobProgress()
+{
+    if (job().progress.permille() < 0)
+        frontEnd().clearProgress();
+}
+
 const RunProgress& JobProgress()
 {
     return job().progress;

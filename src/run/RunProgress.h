@@ -77,5 +77,8 @@ void BeginJobProgress(std::optional<ProgressTotals> totals);
 void BeginPassProgress(const QString& switches);
 void ObserveRunLine(QByteArrayView utf8Line);
 void EndPassProgress();
+// Without totals what the bar shows at the end says nothing about the job
+// (a moving bar, or the /NFL text): the bar is cleared then.
+void EndJobProgress();
 // The progress of the current job, for tests.
 const RunProgress& JobProgress();

@@ -60,6 +60,11 @@ public:
     virtual void setProgressMaximum(int) {}
     // The text on the progress bar; empty: its share in percent.
     virtual void setProgressText(const QString&) {}
+    // The output of one pair of a job begins, and ends with its result.
+    virtual void beginPairOutput() {}
+    virtual void endPairOutput(const QString&) {}
+    // An empty progress bar without text, as before the first run.
+    virtual void clearProgress() {}
     // Hides the progress bar for the rest of the program's run.
     virtual void hideProgress() {}
     virtual void processEvents() = 0;

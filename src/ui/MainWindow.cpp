@@ -16,6 +16,7 @@
 #include "ui/BusyLock.h"
 #include "ui/ColumnWidths.h"
 #include "ui/DesktopNotification.h"
+#include "ui/PairLogSelector.h"
 #include "ui/DirPairEditor.h"
 #include "ui/DropTargets.h"
 #include "ui/GuiApplication.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow()
     auto* drops = new DropTargets(this, m_ui->edSrc, m_ui->edDest, m_ui->ListViewDirPairs, m_ui->cmdAddDirPair);
     connect(drops, &DropTargets::projectDropped, this, &MainWindow::openProject);
     new LogSearch(m_ui->memoLog, m_ui->memoRunlog, this);
+    m_pairLog = new PairLogSelector(m_ui->memoLog);
     addPreview();
     connectTaskBar();
     connectFileFields();
@@ -442,6 +444,17 @@ void MainWindow::appendOutputUtf8(QByteArrayView line)
 void MainWindow::clearOutput()
 {
     m_ui->memoLog->clearLines();
+    m_pairLog->clear();
+}
+
+void MainWindow::beginPairOutput()
+{
+    m_pairLog->beginPair();
+}
+
+void MainWindow::endPairOutput(const QString& label)
+{
+    m_pairLog->endPair(label);
 }
 
 qsizetype MainWindow::outputLineCount() const
@@ -484,6 +497,13 @@ void MainWindow::setProgressText(const QString& text)
     m_ui->ProgressBar1->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 
+// Below its minimum the bar shows no text at all.
+void MainWindow::clearProgress()
+{
+    m_ui->ProgressBar1->setFormat(QStringLiteral("%p%"));
+    m_ui->ProgressBar1->reset();
+}
+
 void MainWindow::hideProgress()
 {
     m_ui->ProgressBar1->hide();
@@ -494,12 +514,19 @@ void MainWindow::processEvents()
     QApplication::processEvents();
 }
 
+// The desktop shows notices of many programs and projects: the job's names its project.
+static QString resultNotice(const QString& result)
+{
+    const QString project = QFileInfo(appState().ProjectFile).fileName();
+    return project.isEmpty() ? result : QStringLiteral("Projekt \u201E%1\u201C: %2").arg(project, result);
+}
+
 // A plain OK box without icon, as every notice of the program.
 void MainWindow::showMessage(const QString& text, const QString& caption)
 {
     if (m_notifyResult) {
         m_notifyResult = false;
-        NotifyDesktop(caption, text);
+        NotifyDesktop(caption, resultNotice(text));
     }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
     box.exec();

@@ -37,6 +37,9 @@ public:
     void setProgress(int position) override;
     void setProgressMaximum(int maximum) override;
     void setProgressText(const QString& text) override;
+    void clearProgress() override;
+    void beginPairOutput() override;
+    void endPairOutput(const QString& label) override;
     void hideProgress() override;
     void processEvents() override;
     void showMessage(const QString& text, const QString& caption) override;
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsBinding* m_binding;
     PreviewView* m_preview = nullptr;
+    class PairLogSelector* m_pairLog = nullptr;
     WindowPlacement m_placement;
     bool m_placementRestored = false;
     FileChooser m_chooseFile;

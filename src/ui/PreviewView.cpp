@@ -196,6 +196,7 @@ void PreviewView::runTrial()
     m_trialSettings = projectModel().settings();
     m_trialProject = appState().ProjectFile;
     setRunning(true, true);
+    frontEnd().clearProgress();
     m_status->setStyleSheet(QString());
     m_status->setText(QStringLiteral("Probelauf läuft …"));
     QElapsedTimer clock;
@@ -278,6 +279,7 @@ void PreviewView::updateRowCount()
 void PreviewView::startJob()
 {
     setRunning(false, true);
+    frontEnd().clearProgress();
     const auto ended = qScopeGuard([this] { setRunning(false, false); });
     std::optional<ProgressTotals> totals;
     const ProjectSettings& settings = projectModel().settings();
@@ -291,4 +293,5 @@ void PreviewView::startJob()
     }
     BeginJobProgress(totals);
     RunJob();
+    EndJobProgress();
 }

@@ -16,6 +16,8 @@ public:
     void setStatusText(const QString& text) override { statusTexts.append(text); }
     void setProgress(int position) override { positions.append(position); }
     void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
+    void endPairOutput(const QString& label) override { pairLabels.append(label); }
+    void clearProgress() override { clearedAfter.append(positions.size()); }
     void hideProgress() override { progressHidden = true; }
     // Sockets and timers of the code under test need the event loop.
     void processEvents() override
@@ -44,8 +46,10 @@ public:
     void bringToFront() override {}
     void closeWindow() override { ++closed; }
 
+    QStringList pairLabels;
     QStringList output, statusTexts, messages, captions, questions, opened;
     QList<int> positions;
+    QList<qsizetype> clearedAfter; // for every clearing, the positions set before it
     QString runLog;
     int progressMaximum = -1;
     bool progressHidden = false;

@@ -115,12 +115,15 @@ protected:
     QStringList boxes;
 };
 
+// The notice names the project: the desktop shows those of every program.
 TEST_F(NotificationTest, ARunThatEndsWhileThePersonIsElsewhereIsNotified)
 {
     ASSERT_TRUE(startBus());
+    appState().ProjectFile = dir.filePath(QStringLiteral("Nachtsicherung.prj"));
     runJob(true);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Vorgang erfolgreich abgeschlossen.")});
-    EXPECT_EQ(notifications.received, QStringList{QStringLiteral("Tralvisync|Vorgang erfolgreich abgeschlossen.")});
+    EXPECT_EQ(notifications.received,
+              QStringList{QStringLiteral("Tralvisync|Projekt \u201ENachtsicherung.prj\u201C: Vorgang erfolgreich abgeschlossen.")});
     EXPECT_EQ(notifications.application, QStringLiteral("Tralvisync"));
 }
 

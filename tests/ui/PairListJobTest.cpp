@@ -5,7 +5,13 @@
 #include "FakeCopyProject.h"
 #include "project/ProjectModel.h"
 
+#include "ui/LogView.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -81,6 +87,64 @@ TEST_F(PairListJobTest, TheRunLeavesTheProjectAsItWas)
     EXPECT_TRUE(projectModel().settings() == before);
     EXPECT_FALSE(appState().Modified);
     EXPECT_TRUE(appState().PassSource.isEmpty());
+}
+
+QString text(const LogView& view)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < view.lineCount(); ++i)
+        lines.append(view.line(i));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// After the job the Report-Log tab chooses between every pair's lines (named
+// with the pair's result) and the whole report; a job of one pair has no choice.
+TEST_F(PairListJobTest, TheReportLogTabShowsOnePairAtATime)
+{
+    setFrontEnd(&window);
+    QTimer closeBox;
+    QObject::connect(&closeBox, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    closeBox.start(20);
+    runJob();
+
+    auto* choice = control<QComboBox>(QStringLiteral("cbPairLog"));
+    auto* whole = control<LogView>(QStringLiteral("memoLog"));
+    auto* pair = control<LogView>(QStringLiteral("memoPairLog"));
+    ASSERT_TRUE(choice && whole && pair);
+    EXPECT_TRUE(choice->isVisibleTo(&window));
+    const QString source = projectModel().settings().CopySource;
+    QStringList items;
+    for (int i = 0; i < choice->count(); ++i)
+        items.append(choice->itemText(i));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("alle Paare"),
+                                  QStringLiteral("Paar 1: %1 → %2 – fehlgeschlagen (16)")
+                                      .arg(source, dir.filePath(QStringLiteral("ziel-eins"))),
+                                  QStringLiteral("Paar 2: %1 → %2 – erfolgreich (1)")
+                                      .arg(source, dir.filePath(QStringLiteral("ziel-zwei")))}));
+    const struct {
+        int choice;
+        bool wholeShown;
+        int failedBlocks, copiedBlocks;
+    } cases[] = {{1, false, 1, 0}, {2, false, 0, 1}, {0, true, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        choice->setCurrentIndex(c.choice);
+        EXPECT_EQ(whole->isVisibleTo(&window), c.wholeShown);
+        EXPECT_EQ(pair->isVisibleTo(&window), !c.wholeShown);
+        const QString shown = text(c.wholeShown ? *whole : *pair);
+        EXPECT_EQ(shown.count(failedBlock), c.failedBlocks) << shown.toStdString();
+        EXPECT_EQ(shown.count(copiedBlock), c.copiedBlocks) << shown.toStdString();
+    }
+
+    projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) { s.DirPairs.clear(); });
+    runJob();
+    setFrontEnd(&recorder);
+    EXPECT_FALSE(choice->isVisibleTo(&window));
+    EXPECT_TRUE(whole->isVisibleTo(&window));
+    EXPECT_EQ(text(*whole).count(copiedBlock), 1);
 }
 
 } // namespace
