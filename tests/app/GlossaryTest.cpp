@@ -49,7 +49,7 @@ const Kept KeptTexts[] = {
     {"src/run/Job.cpp", "Fehler bei StartCopy"},
     {"src/run/Job.cpp", "Fehler bei SendMail"},
     {"src/ui/MainWindow.ui", "Als &amp;Robocopy-Batchdatei speichern"},
-    {"src/ui/MainWindow.ui", "Als &amp;Tralvisync-Batchdatei speichern"},
+    {"src/ui/MainWindow.ui", "Als Tralvisync-Batchdatei speic&amp;hern"},
     {"src/ui/MainWindow.ui", "ein-/ausschliessen (/IA) (/XA)"},
     {"src/ui/MainWindow.ui", "Einschliessen"},
     {"src/ui/MainWindow.ui", "Ausschliessen"},

@@ -114,9 +114,14 @@ TEST_F(StopSignalWindow, StopsARunningJobFinishesItsRecordsAndThenCloses)
     EXPECT_FALSE(report.contains(QStringLiteral("nie")));
     EXPECT_TRUE(report.contains(QStringLiteral("********* Vorgang abgebrochen *********"))) << report.join('\n').toStdString();
     const QStringList records = linesOf(runLog);
-    ASSERT_GE(records.size(), 2);
+    ASSERT_GE(records.size(), 4);
     EXPECT_TRUE(records[0].contains(QStringLiteral(" : START ("))) << records[0].toStdString();
-    EXPECT_TRUE(records[1].contains(QStringLiteral(" : ENDE (")) && records[1].endsWith(QStringLiteral(" : -3")))
+    EXPECT_TRUE(records[1].contains(QStringLiteral(" : FEHLER : Der Kopiervorgang wurde durch das Signal SIGTERM abgebrochen. (16)")))
         << records[1].toStdString();
+    EXPECT_TRUE(records[2].contains(QStringLiteral(" : FEHLER : Das Kopiermodul meldete ")) &&
+                records[2].endsWith(QStringLiteral(" (64)")))
+        << records[2].toStdString();
+    EXPECT_TRUE(records[3].contains(QStringLiteral(" : ENDE (")) && records[3].endsWith(QStringLiteral(" : -3")))
+        << records[3].toStdString();
 }
 }
