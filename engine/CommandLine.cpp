@@ -7,12 +7,6 @@
 namespace engine {
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 enum class Kind {
     Flag, Number, OptionalNumber, List, Attributes, CopyFlags, DirCopyFlags, LogFile,
     Size,          // n with an optional K, M or G (powers of 1024)
@@ -321,6 +315,12 @@ bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
 }
 
 }  // namespace
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
 
 bool isKnownSwitch(const std::string& arg) {
     return !arg.empty() && arg[0] == '/' && findSwitch(splitSwitch(arg).name) != nullptr;

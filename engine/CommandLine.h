@@ -23,6 +23,9 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
+// Switch names and letters compare without regard to case, in ASCII only.
+std::string upper(std::string s);
+
 // True when the argument names a switch the engine knows (with or without value).
 bool isKnownSwitch(const std::string& arg);
 
