@@ -121,6 +121,8 @@ const KeyField robocopyKeys[] = {
     {"RobocopyMonitorMinutes", &PS::RobocopyMonitorMinutes},
     // Newer than the format's first readers, which pass over it.
     {"RobocopyCountBeforeRun", &PS::RobocopyCountBeforeRun},
+    {"RobocopyVersionsFolder", &PS::RobocopyVersionsFolder},
+    {"RobocopyVersionsDays", &PS::RobocopyVersionsDays},
 };
 
 QString formatValue(const QString& value) { return value; }

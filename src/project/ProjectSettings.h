@@ -142,6 +142,12 @@ struct ProjectSettings {
     QString RobocopyMonitorChanges = QStringLiteral("0");
     QString RobocopyMonitorMinutes = QStringLiteral("0");
 
+    // Versionen: where a run keeps what it deletes or overwrites (empty = not
+    // kept; relative = inside each destination) and for how many days (0 = for
+    // ever). Switches of our own copy engine, not of Robocopy.
+    QString RobocopyVersionsFolder;
+    int RobocopyVersionsDays = 30;
+
     // Report-/Email-Einstellungen
     NotificationMode EmailNotification = Never;
     bool AddReportToMail = true;

@@ -171,6 +171,7 @@ TEST_F(ProjectFileTest, NewFileHasSectionsAndKeysInFileOrder)
         "RobocopyIncludeFiles RobocopyExcludeFiles RobocopyExcludeDirs RobocopyMaxFileSize "
         "RobocopyMinFileSize RobocopyMaxFileAge RobocopyMinFileAge RobocopyMaxLastFileAccess "
         "RobocopyMinLastFileAccess RobocopyMonitorChanges RobocopyMonitorMinutes RobocopyCountBeforeRun "
+        "RobocopyVersionsFolder RobocopyVersionsDays "
         "[Robocopy-DirPairs] Pair0 Pair1").split(' ');
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(text.contains("\r\nPair1=/c;/d\r\n"));
