@@ -19,6 +19,7 @@
 #include "Lines.h"
 #include "Metadata.h"
 #include "Modified.h"
+#include "MoveCheck.h"
 #include "Paths.h"
 #include "RunHours.h"
 #include "Selection.h"
@@ -551,14 +552,10 @@ void TreeWalk::copyWithRetries(const CopyRequest& request, bool deleteSource) {
     count(&Counters::bytes, &CounterRow::copied, size);
     // A move that wrote no data (/CREATE, /COPY without D) keeps the source.
     if (!deleteSource || !request.withData) return;
-    // The source goes only when its data are in the destination and it did
-    // not change while it was read.
     const char* name = request.name.c_str();
     FileInfo now = readFileInfoAt(request.sourceDir->get(), name, request.isLink);
     FileInfo copied = readFileInfoAt(request.destDir->get(), name, request.isLink);
-    bool verified = now.exists && copied.exists && now.size == size && now.mtimeNs == request.sourceInfo.mtimeNs &&
-                    copied.size == size && isLinkItself(copied) == request.isLink;
-    if (verified && ::unlinkat(request.sourceDir->get(), name, 0) != 0) {
+    if (sourceMayGo(request.sourceInfo, now, copied, request.isLink) && ::unlinkat(request.sourceDir->get(), name, 0) != 0) {
         error(errno, t_.deletingSource, request.sourcePath);
         count(&Counters::files, &CounterRow::failed);
     }
