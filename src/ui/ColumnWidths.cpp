@@ -45,5 +45,5 @@ void FitColumnToTexts(QTableView* table, int column, const QStringList& texts)
     // pixel more.
     const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
     QHeaderView* header = table->horizontalHeader();
-    table->setColumnWidth(column, std::max(widest + margin + 4, header->sectionSizeHint(column)));
+    table->setColumnWidth(column, std::max(widest + margin + 2, header->sectionSizeHint(column)));
 }

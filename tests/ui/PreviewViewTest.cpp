@@ -3,6 +3,7 @@
 
 #include "project/ProjectModel.h"
 #include "run/RunProgress.h"
+#include "run/TrialReport.h"
 #include "ui/ListingModel.h"
 #include "ui/PreviewView.h"
 #include "ui/TotalsChart.h"
@@ -129,33 +130,38 @@ TEST_F(PreviewViewTest, ListsWhatAnExtraDirectoryHoldsUnderIt)
     EXPECT_EQ(column(ListingModel::PathColumn), QStringList{source + "/gleich.txt"});
 }
 
-// The class, size and time columns are as wide as what they show (in any
-// font), not cut and not much wider; the path takes the rest.
+// The class, size and time columns are as wide as what they show, not cut
+// and not much wider; the path takes the rest.
 TEST_F(PreviewViewTest, TheColumnsFitTheirContents)
 {
     runPreview();
-    QFont larger = view->font();
-    for (const int pointSize : {0, 18}) {
-        SCOPED_TRACE(pointSize);
-        if (pointSize > 0) {
-            larger.setPointSize(pointSize);
-            view->setFont(larger);
-        }
-        const QFontMetrics metrics(table->font());
-        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-        for (const int c : {int(ListingModel::ClassColumn), int(ListingModel::SizeColumn),
-                            int(ListingModel::TimeColumn)}) {
-            SCOPED_TRACE(c);
-            EXPECT_GE(table->columnWidth(c), widestCell(c)) << "a shown text is cut";
-            EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c)) << "the header is cut";
-        }
-        for (int i = 0; i < EntryClassCount; ++i)
-            EXPECT_GE(table->columnWidth(ListingModel::ClassColumn),
-                      metrics.horizontalAdvance(EntryClassName(EntryClass(i))) + margins)
-                << EntryClassName(EntryClass(i)).toStdString();
-        EXPECT_LE(table->columnWidth(ListingModel::TimeColumn), widestCell(ListingModel::TimeColumn) + 8)
-            << "every time is as wide";
+    for (const int c : {int(ListingModel::ClassColumn), int(ListingModel::SizeColumn), int(ListingModel::TimeColumn)}) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(table->columnWidth(c), widestCell(c)) << "a shown text is cut";
+        EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c)) << "the header is cut";
     }
+    EXPECT_LE(table->columnWidth(ListingModel::TimeColumn), widestCell(ListingModel::TimeColumn) + 4)
+        << "every time is as wide";
+}
+
+// In a larger font every class name still fits its column.
+TEST_F(PreviewViewTest, TheColumnsFollowTheFont)
+{
+    PreviewView standalone;
+    auto* standaloneTable = standalone.findChild<QTableView*>("previewTable");
+    ASSERT_NE(standaloneTable, nullptr);
+    QFont larger = standalone.font();
+    larger.setPointSize(20);
+    standalone.setFont(larger);
+    const QFontMetrics metrics(standaloneTable->font());
+    ASSERT_EQ(standaloneTable->font().pointSize(), 20);
+    const int margins = 2 * (standaloneTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, standaloneTable) + 1);
+    for (int i = 0; i < EntryClassCount; ++i)
+        EXPECT_GE(standaloneTable->columnWidth(ListingModel::ClassColumn),
+                  metrics.horizontalAdvance(EntryClassName(EntryClass(i))) + margins)
+            << EntryClassName(EntryClass(i)).toStdString();
+    EXPECT_GE(standaloneTable->columnWidth(ListingModel::TimeColumn),
+              metrics.horizontalAdvance(ListingTimeText(20251231235959)) + margins);
 }
 
 // Files and directories share one scale: one new directory beside 5,000 new
