@@ -1,10 +1,12 @@
 #include "run/ExtraContents.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -52,10 +54,23 @@ bool ExtraContents::take()
     return !m_stopped;
 }
 
+// The entries of one directory by name, at most `most` of them (a directory
+// of millions is not read whole when the limit is near).
+QFileInfoList ExtraContents::entriesOf(const QString& directory, qint64 most)
+{
+    QFileInfoList entries;
+    QDirIterator it(directory, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext() && entries.size() < most)
+        entries.append(it.nextFileInfo());
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    return entries;
+}
+
 void ExtraContents::addInside(const QString& directory, Listing& listing)
 {
     const QString top = withoutSeparator(directory);
-    if (QFileInfo(top).isSymLink() || m_mountPoints.contains(top))
+    if (QFileInfo(top).isSymLink() || m_mountPoints.contains(top) || holdsSource(top, listing))
         return;
     // Depth first with the directories still to read; a directory's entry
     // comes before what it holds.
@@ -68,11 +83,8 @@ void ExtraContents::addInside(const QString& directory, Listing& listing)
                 return;
             listing.addFoundEntry(EntryClass::ExtraDir, -1, -1, (current + QLatin1Char('/')).toUtf8());
         }
-        const QFileInfoList entries =
-            QDir(current).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                        QDir::Name);
         std::vector<QString> subdirectories;
-        for (const QFileInfo& entry : entries) {
+        for (const QFileInfo& entry : entriesOf(current, m_left + 1)) {
             const QString path = current + QLatin1Char('/') + entry.fileName();
             if (entry.isDir() && !entry.isSymLink()) {
                 if (!m_mountPoints.contains(path))
@@ -87,6 +99,16 @@ void ExtraContents::addInside(const QString& directory, Listing& listing)
         }
         pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
     }
+}
+
+// The copy tool keeps an extra directory that holds the pair's source.
+bool ExtraContents::holdsSource(const QString& directory, const Listing& listing)
+{
+    if (listing.pairs().isEmpty())
+        return false;
+    const QString source = QFileInfo(listing.pairs().last().source).canonicalFilePath();
+    const QString inside = QFileInfo(directory).canonicalFilePath() + QLatin1Char('/');
+    return !source.isEmpty() && inside.size() > 1 && (source + QLatin1Char('/')).startsWith(inside);
 }
 
 QString ExtraContentsCutText(qint64 limit)

@@ -2,6 +2,7 @@
 
 #include "run/Listing.h"
 
+#include <QFileInfoList>
 #include <QSet>
 #include <QString>
 
@@ -11,7 +12,8 @@
 // everything inside it. The copy tool lists only the directory; the trial
 // reads what it holds (never writing) as the tool removes it: a link is
 // removed as a link and not followed, another file system mounted inside is
-// kept and not entered.
+// kept and not entered, and a directory that holds the pair's source is kept
+// whole.
 class ExtraContents {
 public:
     // At most `limit` entries in all; `stillWanted` is asked now and then
@@ -28,6 +30,8 @@ public:
 
 private:
     bool take();
+    static QFileInfoList entriesOf(const QString& directory, qint64 most);
+    static bool holdsSource(const QString& directory, const Listing& listing);
 
     QSet<QString> m_mountPoints;
     qint64 m_left;

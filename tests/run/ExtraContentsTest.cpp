@@ -83,6 +83,18 @@ TEST_F(ExtraContentsTest, StopsWhenNoLongerWanted)
     EXPECT_FALSE(contents.cut());
 }
 
+// A run keeps an extra directory that holds the source (a destination
+// around its source): nothing in it would be deleted.
+TEST_F(ExtraContentsTest, ListsNothingOfADirectoryThatHoldsTheSource)
+{
+    Listing around;
+    around.beginPair(extra + "/innen/tief", temp.filePath("z"));
+    around.addLine(("\t*EXTRA Dir        -1\t" + extra + "/").toUtf8());
+    ExtraContents contents(100, nullptr);
+    contents.addInside(around.path(0), around);
+    EXPECT_EQ(around.size(), 1) << "only the tool's own line";
+}
+
 // The engine keeps another file system mounted inside an extra directory, so
 // the trial neither lists nor enters it.
 TEST_F(ExtraContentsTest, LeavesAMountedFileSystemOut)
