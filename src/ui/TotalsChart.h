@@ -18,8 +18,6 @@ public:
     void setEmptyText(const QString& text);
     // The figures of each row as shown, for tests: "Neu: 2 Dateien, 4,0 KB".
     QStringList rowTexts() const;
-    // A class's bar as a share of the longest one (0 when it does not occur).
-    double barShare(EntryClass entryClass) const;
 
     QSize sizeHint() const override;
 
@@ -29,6 +27,8 @@ protected:
 private:
     QList<EntryClass> shownClasses() const;
     QString figures(EntryClass entryClass) const;
+    // A class's bar as a share of the longest one (0 when it does not occur).
+    double barShare(EntryClass entryClass) const;
     int nameWidth() const;
 
     ListingTotals m_totals;
