@@ -9,6 +9,7 @@
 #include "robocopy/SwitchBuilder.h"
 #include "run/RunProgress.h"
 #include "run/TrialRun.h"
+#include "run/TrialSwitches.h"
 #include "support/AppState.h"
 #include "support/ConsoleFrontEnd.h"
 #include "support/FrontEnd.h"
@@ -89,7 +90,10 @@ int main(int argc, char* argv[])
     });
     DetectRobocopyBuild();
     // The console run gets exactly the trial's command line.
-    const QString trialSwitches = TrialSwitches(projectModel().settings(), appState().RobocopyVersion);
+    const QString trialSwitches =
+        FormTrialSwitches(BuildRobocopyParameters(projectModel().settings(), appState().RobocopyVersion),
+                          appState().RobocopyVersion)
+            .switches;
     const QString listingFile = dir.filePath("listing.txt");
     const auto engineList = [&] {
         return bench::timeShell(QStringLiteral("'%1' '%2' '%3' %4 > '%5'")

@@ -4,24 +4,6 @@
 #include "support/CommandLineSplitter.h"
 #include "support/TextCompare.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
-
-namespace {
-void countInside(const QString& directory, Deletions& deletions)
-{
-    QDirIterator it(directory, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        if (entry.isDir() && !entry.isSymLink())
-            ++deletions.directories;
-        else
-            ++deletions.files;
-    }
-}
-}
-
 bool SwitchesPurge(const QString& switches)
 {
     bool purges = false;
@@ -39,20 +21,13 @@ Deletions CountDeletions(const Listing& listing, bool purges)
     Deletions deletions;
     if (!purges)
         return deletions;
-    for (qsizetype i = 0; i < listing.size(); ++i) {
+    const ListingTotals totals = listing.totals();
+    deletions.files = totals[EntryClass::Extra].count;
+    deletions.directories = totals[EntryClass::ExtraDir].count;
+    for (qsizetype i = 0; i < listing.size() && deletions.firstEntry < 0; ++i) {
         const EntryClass entryClass = listing.entry(i).entryClass;
-        if (entryClass != EntryClass::Extra && entryClass != EntryClass::ExtraDir)
-            continue;
-        if (deletions.firstEntry < 0)
+        if (entryClass == EntryClass::Extra || entryClass == EntryClass::ExtraDir)
             deletions.firstEntry = i;
-        if (entryClass == EntryClass::Extra) {
-            ++deletions.files;
-            continue;
-        }
-        ++deletions.directories;
-        const QString path = listing.path(i);
-        if (!QFileInfo(path).isSymLink())
-            countInside(path, deletions);
     }
     return deletions;
 }

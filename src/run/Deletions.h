@@ -17,10 +17,8 @@ struct Deletions {
 // unless /L lists only).
 bool SwitchesPurge(const QString& switches);
 
-// Counts what the extras of `listing` hold, when the run purges. The listing
-// names an extra directory only: the files and directories inside it are
-// counted by reading the destination (never writing it; a link inside counts
-// as a file, as it is removed as a link).
+// Counts the extras of `listing`, when the run purges: the trial lists what
+// an extra directory holds as extras too (ExtraContents).
 Deletions CountDeletions(const Listing& listing, bool purges);
 
 // "Im Ziel würden N Dateien und M Verzeichnisse gelöscht."

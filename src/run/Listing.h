@@ -63,6 +63,13 @@ public:
     void beginPair(const QString& source, const QString& destination);
     void addLine(QByteArrayView utf8Line);
     void setExitCode(int exitCode);
+    // An entry the trial found itself, not in the tool's lines (what an
+    // extra directory holds), with its full path.
+    void addFoundEntry(EntryClass entryClass, qint64 size, qint64 time, QByteArrayView path)
+    {
+        addEntry(entryClass, size, time, {}, path);
+    }
+    bool keepsEntries() const { return m_keepEntries; }
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
     const ListingEntry& entry(qsizetype index) const { return m_entries[size_t(index)]; }

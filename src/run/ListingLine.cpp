@@ -64,6 +64,9 @@ int classOf(QByteArrayView text)
     for (const ClassText& known : classTexts)
         if (text == QByteArrayView(known.text))
             return int(known.entryClass);
+    // An unchanged file that is not copied: no filter left it out.
+    if (text == "same" || text == "gleich")
+        return int(EntryClass::Unchanged);
     return isSkippedForm(text) ? int(EntryClass::Skipped) : -1;
 }
 
@@ -167,7 +170,8 @@ QString EntryClassName(EntryClass entryClass)
     case EntryClass::Older: return QStringLiteral("Älter");
     case EntryClass::Changed: return QStringLiteral("Geändert");
     case EntryClass::Tweaked: return QStringLiteral("Optimiert");
-    case EntryClass::Same: return QStringLiteral("Gleich");
+    case EntryClass::Same: return QStringLiteral("Gleich (kopiert)");
+    case EntryClass::Unchanged: return QStringLiteral("Gleich");
     case EntryClass::Extra: return QStringLiteral("Extra");
     case EntryClass::Mismatch: return QStringLiteral("Konflikt");
     case EntryClass::Skipped: return QStringLiteral("Übersprungen");

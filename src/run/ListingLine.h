@@ -11,14 +11,15 @@ enum class EntryClass : quint8 {
     Older,    // the source is older
     Changed,  // same time, other size
     Tweaked,  // same time and size, other attributes (listed with /IT)
-    Same,     // listed with /IS
+    Same,     // listed with /IS: copied although unchanged
+    Unchanged, // "same" in small letters (with /V): not copied, nothing to do
     Extra,    // "*EXTRA File": only in the destination
     Mismatch, // a file on one side, a directory on the other
-    Skipped,  // a class in small letters: left out by a filter (listed with /V)
+    Skipped,  // another class in small letters: left out by a filter (listed with /V)
     NewDir,   // a directory the run would create
     ExtraDir, // a directory only in the destination
 };
-inline constexpr int EntryClassCount = 11;
+inline constexpr int EntryClassCount = 12;
 
 // The German name of a class, as the preview shows it and --preview prints it.
 QString EntryClassName(EntryClass entryClass);

@@ -5,6 +5,8 @@
 #include "robocopy/ParameterDisplay.h"
 #include "robocopy/SwitchBuilder.h"
 #include "run/ConsoleCapture.h"
+#include "run/Deletions.h"
+#include "run/ExtraContents.h"
 #include "run/JobFailure.h"
 #include "run/TrialSwitches.h"
 #include "run/Validation.h"
@@ -21,6 +23,8 @@ namespace {
 // As in a copy run: events at most every 10 ms, the clock read every 32 lines.
 constexpr qint64 eventIntervalMilliseconds = 10;
 constexpr int linesPerClockReading = 32;
+// What the extra directories hold is read up to this many entries in all.
+constexpr qint64 extraContentsLimit = 1000000;
 
 // The copy tool runs in the program directory; a relative path is meant
 // against the current one, as a job makes it (without changing the project).
@@ -47,7 +51,7 @@ private:
     int m_lines = 0;
 };
 
-void runPass(const DirPair& pass, Listing& listing)
+void runPass(const DirPair& pass, Listing& listing, ExtraContents* extraContents)
 {
     AppState& state = appState();
     const ProjectSettings& settings = projectModel().settings();
@@ -72,7 +76,10 @@ void runPass(const DirPair& pass, Listing& listing)
         settings.RobocopyPath, parameters, ProgramDirectory(), state.CancelRequested,
         [] { frontEnd().processEvents(); },
         [&](QByteArrayView line, bool& cancel) {
+            const qsizetype before = listing.size();
             listing.addLine(line);
+            if (extraContents && listing.size() > before && listing.entry(before).entryClass == EntryClass::ExtraDir)
+                extraContents->addInside(listing.path(before), listing);
             events.onLine(line.isEmpty());
             cancel = state.CancelRequested;
         },
@@ -103,17 +110,27 @@ bool RunTrial(Listing& listing)
     if (!ValidateProject())
         return false;
     DetectRobocopyBuild();
-    listing.setNotes(TrialNotes(FormTrialSwitches(
-        BuildRobocopyParameters(projectModel().settings(), state.RobocopyVersion), state.RobocopyVersion)));
+    const QString jobSwitches = BuildRobocopyParameters(projectModel().settings(), state.RobocopyVersion);
+    listing.setNotes(TrialNotes(FormTrialSwitches(jobSwitches, state.RobocopyVersion)));
+    // A purging run deletes all that its extra directories hold: the entries
+    // show it.
+    std::optional<ExtraContents> extraContents;
+    if (listing.keepsEntries() && SwitchesPurge(jobSwitches))
+        extraContents.emplace(extraContentsLimit, [&state] {
+            frontEnd().processEvents();
+            return !state.CancelRequested;
+        });
     for (const DirPair& pass : JobPasses(projectModel().settings())) {
         if (state.EndRequested) {
             AddToExitStatus(16);
             break;
         }
-        runPass(pass, listing);
+        runPass(pass, listing, extraContents ? &*extraContents : nullptr);
         if (state.CancelRequested)
             break;
     }
+    if (extraContents && extraContents->cut())
+        listing.setNotes(listing.notes() + QStringList{ExtraContentsCutText(extraContentsLimit)});
     return state.ExitStatus == 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -32,4 +33,17 @@ void SaveColumnWidths(const QTableView* table)
     for (int column = 0; column + 1 < header->count(); ++column)
         widths.append(QString::number(header->sectionSize(column)));
     QSettings(QStringLiteral("Sorbellin-Software"), QStringLiteral("Tralvisync")).setValue(key(table), widths);
+}
+
+void FitColumnToTexts(QTableView* table, int column, const QStringList& texts)
+{
+    const QFontMetrics metrics(table->font());
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // A cell's text keeps the focus frame's margin on each side, and one
+    // pixel more.
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    QHeaderView* header = table->horizontalHeader();
+    table->setColumnWidth(column, std::max(widest + margin + 2, header->sectionSizeHint(column)));
 }

@@ -8,6 +8,7 @@
 #include "run/TrialRun.h"
 #include "support/AppState.h"
 #include "support/FrontEnd.h"
+#include "ui/ColumnWidths.h"
 #include "ui/ListingModel.h"
 #include "ui/TotalsChart.h"
 #include "ui/WindowLook.h"
@@ -90,9 +91,7 @@ PreviewView::PreviewView(QWidget* parent)
     m_table->horizontalHeader()->setSectionResizeMode(ListingModel::PathColumn, QHeaderView::Stretch);
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideLeft); // the name stays in sight
-    m_table->setColumnWidth(ListingModel::ClassColumn, 100);
-    m_table->setColumnWidth(ListingModel::SizeColumn, 90);
-    m_table->setColumnWidth(ListingModel::TimeColumn, 140);
+    fitColumns();
     m_stop->setEnabled(false);
     m_start->setEnabled(false);
 
@@ -131,6 +130,21 @@ void PreviewView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         colourDeletionLine();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
+}
+
+// The class, size and time columns as wide as their widest text can be; the
+// path takes the rest.
+void PreviewView::fitColumns()
+{
+    QStringList classNames;
+    for (int i = 0; i < EntryClassCount; ++i)
+        classNames.append(EntryClassName(EntryClass(i)));
+    FitColumnToTexts(m_table, ListingModel::ClassColumn, classNames);
+    FitColumnToTexts(m_table, ListingModel::SizeColumn,
+                     {ByteSizeText(1023), ByteSizeText(1023 * 1024 + 1000), ByteSizeText(qint64(1023) << 40)});
+    FitColumnToTexts(m_table, ListingModel::TimeColumn, {ListingTimeText(20281228200808)});
 }
 
 void PreviewView::buildLayout()

@@ -51,6 +51,7 @@ protected:
 private:
     void buildLayout();
     void colourDeletionLine();
+    void fitColumns();
     void showListing();
     void showTotals(int choice);
     void showFirstDeletion();

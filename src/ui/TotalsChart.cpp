@@ -9,8 +9,12 @@
 
 namespace {
 constexpr int rowHeight = 20;
-constexpr int nameWidth = 110;
 constexpr int figuresWidth = 240;
+
+QString scaleText()
+{
+    return QStringLiteral("Balkenlänge: Anzahl der Einträge, Dateien und Verzeichnisse gleich gezählt.");
+}
 
 bool isDirectoryClass(EntryClass entryClass)
 {
@@ -24,6 +28,7 @@ QColor barColour(EntryClass entryClass)
     case EntryClass::ExtraDir: return QColor(200, 40, 40);
     case EntryClass::Mismatch: return QColor(230, 140, 20);
     case EntryClass::Skipped:
+    case EntryClass::Unchanged:
     case EntryClass::Same: return QColor(150, 150, 150);
     default: return QColor(60, 120, 200);
     }
@@ -73,40 +78,50 @@ QStringList TotalsChart::rowTexts() const
     return texts;
 }
 
+double TotalsChart::barShare(EntryClass entryClass) const
+{
+    qint64 largest = 0;
+    for (const ClassTotal& total : m_totals.byClass)
+        largest = std::max(largest, total.count);
+    return largest > 0 ? double(m_totals[entryClass].count) / double(largest) : 0.0;
+}
+
+int TotalsChart::nameWidth() const
+{
+    int widest = 0;
+    for (EntryClass entryClass : shownClasses())
+        widest = std::max(widest, fontMetrics().horizontalAdvance(EntryClassName(entryClass)));
+    return widest + 12;
+}
+
 QSize TotalsChart::sizeHint() const
 {
-    return QSize(nameWidth + figuresWidth + 200, std::max<qsizetype>(1, shownClasses().size()) * rowHeight + 4);
+    const qsizetype rows = shownClasses().isEmpty() ? 1 : shownClasses().size() + 1;
+    return QSize(nameWidth() + figuresWidth + 200, int(rows) * rowHeight + 4);
 }
 
 void TotalsChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
     const QList<EntryClass> shown = shownClasses();
     if (shown.isEmpty()) {
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_emptyText);
         return;
     }
-    qint64 largestBytes = 1;
-    qint64 largestCount = 1;
-    for (EntryClass entryClass : shown) {
-        if (isDirectoryClass(entryClass))
-            largestCount = std::max(largestCount, m_totals[entryClass].count);
-        else
-            largestBytes = std::max(largestBytes, m_totals[entryClass].bytes);
-    }
-    const int barSpace = std::max(20, width() - nameWidth - figuresWidth - 8);
+    const int names = nameWidth();
+    const int barSpace = std::max(20, width() - names - figuresWidth - 8);
     int y = 2;
     for (EntryClass entryClass : shown) {
-        const ClassTotal& total = m_totals[entryClass];
-        const double share = isDirectoryClass(entryClass) ? double(total.count) / double(largestCount)
-                                                          : double(total.bytes) / double(largestBytes);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(0, y, nameWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         EntryClassName(entryClass));
-        const int length = std::max(2, int(share * barSpace));
-        painter.fillRect(QRect(nameWidth, y + 3, length, rowHeight - 6), barColour(entryClass));
-        painter.drawText(QRect(nameWidth + barSpace + 8, y, figuresWidth, rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, figures(entryClass));
+        painter.drawText(QRect(0, y, names, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, EntryClassName(entryClass));
+        const int length = std::max(2, int(barShare(entryClass) * barSpace));
+        painter.fillRect(QRect(names, y + 3, length, rowHeight - 6), barColour(entryClass));
+        painter.drawText(QRect(names + barSpace + 8, y, figuresWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         figures(entryClass));
         y += rowHeight;
     }
+    QFont italic = font();
+    italic.setItalic(true);
+    painter.setFont(italic);
+    painter.drawText(QRect(names, y, width() - names, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, scaleText());
 }

@@ -5,8 +5,9 @@
 #include <QWidget>
 
 // The counts and bytes of a trial by class, as a bar and figures per class
-// that occurs: the bar's length is the class's share of the largest one
-// (bytes for files, counts for directories).
+// that occurs. The bars share one scale, the count of entries, so a directory
+// weighs as much as a file (one new directory beside 5,000 new files is a
+// sliver); a line under them says so, and the figures give the bytes.
 class TotalsChart : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,9 @@ protected:
 private:
     QList<EntryClass> shownClasses() const;
     QString figures(EntryClass entryClass) const;
+    // A class's bar as a share of the longest one (0 when it does not occur).
+    double barShare(EntryClass entryClass) const;
+    int nameWidth() const;
 
     ListingTotals m_totals;
     QString m_emptyText;

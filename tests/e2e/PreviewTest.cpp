@@ -49,12 +49,20 @@ TEST_F(Preview, PrintsTotalsDeletionsAndEntriesAndTouchesNothing)
     const QStringList lines = result.out.split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("Paar 1: %1 => %2 (Robocopy-Rückgabewert 3)").arg(source, destination)))
         << result.describe();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Summe\tGesamt\tExtra\t1\t1"))) << result.describe();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Summe\tGesamt\tExtra-Verz.\t1\t0"))) << result.describe();
+    // The project purges: what the extra directory holds is listed too.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Summe\tGesamt\tExtra\t3\t3"))) << result.describe();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Summe\tGesamt\tExtra-Verz.\t2\t0"))) << result.describe();
     EXPECT_TRUE(lines.contains(QStringLiteral("Im Ziel würden 3 Dateien und 2 Verzeichnisse gelöscht.")))
         << result.describe();
     EXPECT_TRUE(lines.contains(QStringLiteral("Extra\t1\t%1/übrig.txt").arg(destination))) << result.describe();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Extra-Verz.\t\t%1/alt/").arg(destination))) << result.describe();
+    const qsizetype extraDirectory = lines.indexOf(QStringLiteral("Extra-Verz.\t\t%1/alt/").arg(destination));
+    ASSERT_GE(extraDirectory, 0) << result.describe();
+    EXPECT_EQ(lines.mid(extraDirectory, 4),
+              (QStringList{QStringLiteral("Extra-Verz.\t\t%1/alt/").arg(destination),
+                           QStringLiteral("Extra\t1\t%1/alt/a.txt").arg(destination),
+                           QStringLiteral("Extra-Verz.\t\t%1/alt/tief/").arg(destination),
+                           QStringLiteral("Extra\t1\t%1/alt/tief/b.txt").arg(destination)}))
+        << result.describe();
     EXPECT_EQ(ReadTree(source), sourceBefore);
     EXPECT_EQ(ReadTree(destination), destinationBefore);
     EXPECT_FALSE(QFile::exists(workspace.path("report.log")));

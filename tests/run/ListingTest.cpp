@@ -29,6 +29,15 @@ const LiteralLine literalLines[] = {
     {"\t       named  \t            10\tausgeschlossen.tmp", ListingLine::File, int(EntryClass::Skipped), 10, -1,
      "ausgeschlossen.tmp"},
     {"\t   Optimiert  \t\trechte.txt", ListingLine::File, int(EntryClass::Tweaked), -1, -1, "rechte.txt"},
+    // An unchanged file without /IS: not copied, but no filter left it out.
+    {"\t        same  \t          1500\tgleich.txt", ListingLine::File, int(EntryClass::Unchanged), 1500, -1,
+     "gleich.txt"},
+    {"\t      gleich  \t          1500\tgleich.txt", ListingLine::File, int(EntryClass::Unchanged), 1500, -1,
+     "gleich.txt"},
+    {"\t        Same  \t          1500\tgleich.txt", ListingLine::File, int(EntryClass::Same), 1500, -1,
+     "gleich.txt"},
+    {"\t       older  \t          2000\tälter.txt", ListingLine::File, int(EntryClass::Skipped), 2000, -1,
+     "älter.txt"},
     {"\tNeues Verz.        1\t/q/neues verz/", ListingLine::Directory, int(EntryClass::NewDir), 1, -1,
      "/q/neues verz/"},
     {"\t*EXTRA Dir        -1\t/z/alt verz/", ListingLine::Directory, int(EntryClass::ExtraDir), -1, -1,
@@ -165,6 +174,32 @@ TEST(ListingTimeTest, ReadsTheTimeWhenListedWithTimestamps)
         EXPECT_EQ(times[temp.filePath("q/unter ordner/älter.txt")], 20240301080000);
         EXPECT_EQ(times[temp.filePath("z/extra datei.txt")], 20240301080000);
         EXPECT_EQ(times[temp.filePath("q/neues verz/")], -1);
+    }
+}
+
+// Without /IS an unchanged file is listed (under /V) as not copied: it is
+// "Gleich", not left out; a file a filter leaves out stays "Übersprungen".
+TEST(ListingTest, UnchangedFilesAreNotCopiedButNotSkipped)
+{
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        QTemporaryDir temp;
+        MakeTrialTrees(temp.filePath("q"), temp.filePath("z"));
+        const QByteArray output = RunEngine(
+            QStringList{temp.filePath("q"), temp.filePath("z"), "/E", "/XF", "*.tmp", "/XO", "/L", "/V"}, locale);
+        Listing listing;
+        listing.beginPair(temp.filePath("q"), temp.filePath("z"));
+        for (const QByteArray& line : output.split('\n'))
+            listing.addLine(line);
+        std::map<QString, EntryClass> classes;
+        for (qsizetype i = 0; i < listing.size(); ++i)
+            classes[listing.path(i)] = listing.entry(i).entryClass;
+        EXPECT_EQ(classes[temp.filePath("q/gleich.txt")], EntryClass::Unchanged) << output.toStdString();
+        EXPECT_EQ(classes[temp.filePath("q/ausgeschlossen.tmp")], EntryClass::Skipped);
+        EXPECT_EQ(classes[temp.filePath("q/unter ordner/älter.txt")], EntryClass::Skipped) << "left out by /XO";
+        EXPECT_EQ(EntryClassName(EntryClass::Unchanged), "Gleich");
+        EXPECT_FALSE(IsCopyClass(EntryClass::Unchanged));
+        EXPECT_EQ(listing.totals().copied().count, 4) << "new (2), newer, changed";
     }
 }
 

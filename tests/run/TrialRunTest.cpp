@@ -119,9 +119,20 @@ TEST_F(Trial, ListsEveryPairAndLeavesTreesLogsMailAndProjectAsTheyWere)
     EXPECT_EQ(listing.pairs()[0].source, source);
     const ListingTotals totals = listing.totals();
     EXPECT_EQ(totals[EntryClass::New].count, 2);
-    EXPECT_EQ(totals[EntryClass::Extra].count, 1);
-    EXPECT_EQ(totals[EntryClass::ExtraDir].count, 1);
+    // The project purges: what the extra directory holds is listed under it.
+    EXPECT_EQ(totals[EntryClass::Extra].count, 1 + 2);
+    EXPECT_EQ(totals[EntryClass::ExtraDir].count, 1 + 1);
     EXPECT_EQ(totals[EntryClass::NewDir].count, 1);
+    QStringList paths;
+    for (qsizetype i = 0; i < listing.size(); ++i)
+        paths.append(listing.path(i));
+    const qsizetype extraDirectory = paths.indexOf(destination + "/alt verz/");
+    ASSERT_GE(extraDirectory, 0) << paths.join('\n').toStdString();
+    EXPECT_EQ(paths.mid(extraDirectory, 4),
+              (QStringList{destination + "/alt verz/", destination + "/alt verz/eins.txt",
+                           destination + "/alt verz/innen/", destination + "/alt verz/innen/zwei.txt"}));
+    EXPECT_EQ(listing.entry(extraDirectory + 1).entryClass, EntryClass::Extra);
+    EXPECT_EQ(listing.entry(extraDirectory + 2).entryClass, EntryClass::ExtraDir);
 
     // /PURGE: the extra file, and the extra directory with what it holds.
     const Deletions deletions = CountDeletions(listing, true);

@@ -3,6 +3,7 @@
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
 #include "support/AppState.h"
+#include "ui/FileChooser.h"
 #include "ui/GuiApplication.h"
 #include "ui/LogView.h"
 #include "ui/MainWindow.h"
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QToolButton>
 #include <QLabel>
@@ -194,6 +199,55 @@ TEST(GuiApplication, CalendarAndNumbersAreGermanWhateverTheEnvironmentSays)
     EXPECT_EQ(calendar.locale().dayName(1, QLocale::LongFormat), QStringLiteral("Montag"));
     EXPECT_EQ(QLocale().toString(1.5, 'f', 1), QStringLiteral("1,5"));
     EXPECT_EQ(QLocale().formattedDataSize(1536), QStringLiteral("1,50 KiB"));
+}
+
+// The window's file dialog writes sizes and times in German too, though Qt's
+// file list takes them from the environment's locale (here "C").
+TEST(GuiApplication, TheFileDialogShowsSizesAndTimesInGerman)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QFile file(temp.filePath(QStringLiteral("groß.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536000, 'x'));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_NE(QLocale::system().language(), QLocale::German) << "the test needs another system locale";
+
+    QString size;
+    QString time;
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogSeen = true;
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QElapsedTimer clock;
+        clock.start();
+        // The dialog reads the directory in a thread of its own.
+        while (list && size.isEmpty() && clock.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            const QAbstractItemModel* model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                if (model->index(row, 0, list->rootIndex()).data().toString() != QStringLiteral("groß.bin"))
+                    continue;
+                size = model->index(row, 1, list->rootIndex()).data().toString();
+                time = model->index(row, 3, list->rootIndex()).data().toString();
+            }
+        }
+        dialog->reject();
+    });
+    FileRequest request;
+    request.directory = temp.path();
+    request.filter = AllFilesFilter();
+    const QString chosen = DialogFileChooser(nullptr)(request);
+    EXPECT_TRUE(chosen.isEmpty());
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(size, QStringLiteral("1,46 MiB"));
+    EXPECT_EQ(time, QStringLiteral("02.03.26 14:05"));
 }
 
 // On a dark desktop the window's own colours (background, task bar, tabs)
