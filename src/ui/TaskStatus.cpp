@@ -32,7 +32,9 @@ QString scheduleText(const TaskSchedule& schedule)
 
 TaskStatus::TaskStatus(QWidget* parent)
     : QWidget(parent), m_schedule(new QLabel(this)), m_line(new ElidedLine(this)),
-      m_remove(new QPushButton(QStringLiteral("Task ent&fernen"), this))
+      // Every letter of it is taken by a mnemonic that shows at the same
+      // time; Tab reaches it.
+      m_remove(new QPushButton(QStringLiteral("Task entfernen"), this))
 {
     setObjectName(QStringLiteral("taskStatus"));
     m_schedule->setObjectName(QStringLiteral("lbTaskSchedule"));
