@@ -61,9 +61,11 @@ QList<QWidget*> TaskStatus::controls() const
     return {m_line, m_remove};
 }
 
+// An unattended run has no use for it, and a crontab command that hangs
+// would hold up its job.
 void TaskStatus::followProject()
 {
-    if (!m_shown || appState().ProjectFile != m_shownProject)
+    if (!appState().AutoMode && (!m_shown || appState().ProjectFile != m_shownProject))
         refresh();
 }
 

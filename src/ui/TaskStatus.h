@@ -18,7 +18,8 @@ public:
     // Reads the crontab afresh for the current project.
     void refresh();
     // Reads it when the project's file is another than the one shown (a
-    // project loaded, saved under a new name or made new).
+    // project loaded, saved under a new name or made new), except in an
+    // unattended run.
     void followProject();
 
     // The controls Tab reaches, in order.

@@ -228,6 +228,24 @@ TEST_F(TaskStatusTest, AFailingCrontabIsToldWithItsReason)
     expectNoTaskShown();
 }
 
+// A job started by cron with "/AUTO" does not ask crontab about itself.
+TEST_F(TaskStatusTest, AnUnattendedRunDoesNotReadTheCrontab)
+{
+    const QString shown = scheduleText();
+    const QString marker = folder.filePath(QStringLiteral("gelesen"));
+    const QString program = folder.filePath(QStringLiteral("crontab-zaehlt"));
+    WriteFile(program, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedVariable counting("TRALVISYNC_CRONTAB", QFile::encodeName(program));
+    appState().AutoMode = true;
+    ASSERT_TRUE(SaveProject(project));
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(scheduleText(), shown);
+    appState().AutoMode = false;
+    ASSERT_TRUE(SaveProject(otherProject));
+    EXPECT_TRUE(QFile::exists(marker)); // the same command is read otherwise
+}
+
 // The crontab changed meanwhile elsewhere (a --delete-task in a shell): the
 // window says so and shows what is there now.
 TEST_F(TaskStatusTest, ATaskRemovedElsewhereMeanwhileIsToldSo)
