@@ -4,7 +4,8 @@
 
 // An OK box without icon, in the foreground.
 void ShowMessageBox(const QString& text, const QString& caption);
-// A question box (MB_YESNO, MB_YESNOCANCEL or MB_SAVEDISCARDCANCEL); returns
+// A question box (MB_YESNO, MB_YESNOCANCEL, MB_SAVEDISCARDCANCEL or
+// MB_REMOVECANCEL); returns
 // IDYES 6, IDNO 7 or IDCANCEL 2.
 int AskMessageBox(const QString& text, const QString& caption, int buttons);
 // The platform's standard notice: an OK box captioned with the program title.

@@ -12,7 +12,8 @@
 // Button identifiers of the question boxes, as the platform's message box
 // returns them.
 // MB_SAVEDISCARDCANCEL: "Speichern" answers IDYES, "Verwerfen" IDNO.
-enum MessageBoxButtons { MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_SAVEDISCARDCANCEL = 0x100 };
+// MB_REMOVECANCEL: "Entfernen" answers IDYES, "Abbrechen" (the default) IDCANCEL.
+enum MessageBoxButtons { MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_SAVEDISCARDCANCEL = 0x100, MB_REMOVECANCEL = 0x101 };
 enum MessageBoxAnswer { IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // Everything a job needs of the window: the output view, the status line, the

@@ -28,6 +28,7 @@
 #include "ui/SettingsBinding.h"
 #include "ui/FilterListEditor.h"
 #include "ui/TaskCommand.h"
+#include "ui/TaskStatus.h"
 #include "ui/UpdateCommand.h"
 #include "ui/WindowLook.h"
 #include "ui_MainWindow.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow()
     connect(drops, &DropTargets::projectDropped, this, &MainWindow::openProject);
     new LogSearch(m_ui->memoLog, m_ui->memoRunlog, this);
     m_pairLog = new PairLogSelector(m_ui->memoLog);
+    addTaskStatus();
     addPreview();
     connectTaskBar();
     connectFileFields();
@@ -190,7 +192,20 @@ void MainWindow::connectTaskBar()
     connect(m_ui->menInfo, &QPushButton::clicked, about, &QDialog::exec);
     connect(m_ui->menCheckUpdate, &QPushButton::clicked, this,
             [this] { runBusy([this] { CheckForUpdate(this); }, false); });
-    connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] { CreateScheduledTask(this); });
+    connect(m_ui->barItemSaveAsTask, &QPushButton::clicked, this, [this] {
+        CreateScheduledTask(this);
+        m_taskStatus->refresh();
+    });
+}
+
+// The project's task, under the item that makes it; it follows the project
+// file through the caption, which changes with every load and save.
+void MainWindow::addTaskStatus()
+{
+    m_taskStatus = new TaskStatus(m_ui->barGroupProjectItems);
+    auto* items = qobject_cast<QBoxLayout*>(m_ui->barGroupProjectItems->layout());
+    items->insertWidget(items->indexOf(m_ui->barItemSaveAsTask) + 1, m_taskStatus);
+    connect(&projectModel(), &ProjectModel::captionChanged, m_taskStatus, &TaskStatus::followProject);
 }
 
 // The trial run: a tab of its own, opened by a task bar item after the start.
@@ -213,12 +228,14 @@ void MainWindow::addPreview()
     };
     connect(item, &QPushButton::clicked, this, trial);
     // Tab walks the task bar from top to bottom.
-    const QList<QWidget*> taskBar = {m_ui->barGroupProject, m_ui->barItemNewProject, m_ui->barItemLoadSettings,
-                                     m_ui->barItemRecentProjects, m_ui->barItemSaveSettings,
-                                     m_ui->barItemSaveSettingsAs, m_ui->barItemSaveCMD,
-                                     m_ui->barItemSaveAsTralvisyncBatch, m_ui->barItemSaveAsTask,
-                                     m_ui->barItemStartCopy, item, m_ui->barGroupInfo, m_ui->menInfo,
-                                     m_ui->menCheckUpdate};
+    const QList<QWidget*> taskBar = QList<QWidget*>{m_ui->barGroupProject, m_ui->barItemNewProject,
+                                                    m_ui->barItemLoadSettings, m_ui->barItemRecentProjects,
+                                                    m_ui->barItemSaveSettings, m_ui->barItemSaveSettingsAs,
+                                                    m_ui->barItemSaveCMD, m_ui->barItemSaveAsTralvisyncBatch,
+                                                    m_ui->barItemSaveAsTask}
+                                    + m_taskStatus->controls()
+                                    + QList<QWidget*>{m_ui->barItemStartCopy, item, m_ui->barGroupInfo,
+                                                      m_ui->menInfo, m_ui->menCheckUpdate};
     for (qsizetype i = 0; i + 1 < taskBar.size(); ++i)
         setTabOrder(taskBar[i], taskBar[i + 1]);
     connect(m_preview, &PreviewView::trialRequested, this, trial);
@@ -539,6 +556,8 @@ int MainWindow::askQuestion(const QString& text, const QString& caption, int but
         choice |= QMessageBox::Cancel;
     if (buttons == MB_SAVEDISCARDCANCEL)
         choice = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    if (buttons == MB_REMOVECANCEL)
+        choice = QMessageBox::Ok | QMessageBox::Cancel;
     QMessageBox box(QMessageBox::NoIcon, caption, text, choice, this);
     if (buttons == MB_SAVEDISCARDCANCEL) {
         box.button(QMessageBox::Save)->setText(QStringLiteral("&Speichern"));
@@ -547,8 +566,16 @@ int MainWindow::askQuestion(const QString& text, const QString& caption, int but
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
     }
+    // Removing cannot be undone: the default is to keep.
+    if (buttons == MB_REMOVECANCEL) {
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("&Entfernen"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
+    case QMessageBox::Ok:
     case QMessageBox::Save: return IDYES;
     case QMessageBox::No:
     case QMessageBox::Discard: return IDNO;

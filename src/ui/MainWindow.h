@@ -71,6 +71,7 @@ private:
     QList<QWidget*> controlsLockedWhileBusy() const;
     void connectListEditors();
     void connectTaskBar();
+    void addTaskStatus();
     void addPreview();
     void connectFileFields();
     void connectLogControls();
@@ -99,6 +100,7 @@ private:
     SettingsBinding* m_binding;
     PreviewView* m_preview = nullptr;
     class PairLogSelector* m_pairLog = nullptr;
+    class TaskStatus* m_taskStatus = nullptr;
     WindowPlacement m_placement;
     bool m_placementRestored = false;
     FileChooser m_chooseFile;

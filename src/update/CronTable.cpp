@@ -12,9 +12,13 @@ const QRegularExpression jobLine(QStringLiteral(R"(^\s*(\S+)\s+(\S+)\s+\S+\s+\S+
 // A line with a nickname for its time ("@daily", "@reboot") has one field.
 const QRegularExpression nicknameLine(QStringLiteral(R"(^\s*@\S+\s+(.*)$)"));
 
-// A day-of-week field: "*" or a list of days 0 to 7 and ranges of them; all
-// days when it reads as neither.
-quint8 readDays(const QString& field)
+// The time fields of a task as the program writes them: minute, hour, any
+// day of the month, any month, the days of the week.
+const QRegularExpression plainTimeLine(QStringLiteral(R"(^\s*(\d{1,2})\s+(\d{1,2})\s+\*\s+\*\s+(\S+)\s)"));
+
+// A day-of-week field: "*" or a list of days 0 to 7 and ranges of them; none
+// when it reads as neither.
+std::optional<quint8> readDaysField(const QString& field)
 {
     if (field == QLatin1String("*"))
         return AllDays;
@@ -25,11 +29,17 @@ quint8 readDays(const QString& field)
         const int first = range.value(0).toInt(&firstOk);
         const int last = range.size() == 2 ? range[1].toInt(&lastOk) : first;
         if (!firstOk || !lastOk || range.size() > 2 || first < 0 || last > 7 || first > last)
-            return AllDays;
+            return std::nullopt;
         for (int day = first; day <= last; ++day)
             days |= quint8(1u << (day % 7));
     }
     return days;
+}
+
+// All days when the field reads as no list of days.
+quint8 readDays(const QString& field)
+{
+    return readDaysField(field).value_or(AllDays);
 }
 
 QString writeDays(quint8 days)
@@ -161,6 +171,27 @@ qsizetype CronTable::indexOf(const TaskOwner& owner, qsizetype from) const
         if (isOwnedBy(QString::fromUtf8(m_lines[i]), owner))
             return i;
     return -1;
+}
+
+std::optional<TaskSchedule> PlainSchedule(const QString& line)
+{
+    const QRegularExpressionMatch fields = plainTimeLine.match(line);
+    if (!fields.hasMatch())
+        return std::nullopt;
+    const int minute = fields.captured(1).toInt();
+    const int hour = fields.captured(2).toInt();
+    const std::optional<quint8> days = readDaysField(fields.captured(3));
+    if (minute > 59 || hour > 23 || !days)
+        return std::nullopt;
+    return TaskSchedule{hour, minute, *days};
+}
+
+std::optional<QString> CronTable::findLine(const TaskOwner& owner) const
+{
+    const qsizetype index = indexOf(owner);
+    if (index < 0)
+        return std::nullopt;
+    return QString::fromUtf8(m_lines[index]);
 }
 
 std::optional<ScheduledTask> CronTable::find(const TaskOwner& owner) const

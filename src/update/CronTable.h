@@ -51,6 +51,10 @@ QString CronEscape(const QString& text);
 QString TaskMarker(const QString& name);
 // The crontab line of a task.
 QString TaskLine(const ScheduledTask& task);
+// When a crontab line runs, if its time fields say no more than a time of
+// day on days of the week (as the program writes them); none for a nickname
+// ("@reboot"), steps, lists of hours or a day of the month.
+std::optional<TaskSchedule> PlainSchedule(const QString& line);
 
 // A crontab as text. Every line that is not the task's is kept byte for byte.
 class CronTable {
@@ -60,6 +64,8 @@ public:
 
     // The first task of the owner.
     std::optional<ScheduledTask> find(const TaskOwner& owner) const;
+    // That task's line as the crontab holds it.
+    std::optional<QString> findLine(const TaskOwner& owner) const;
     // The task in place of the owner's first line (further lines of the
     // owner go); appended when there is none.
     void put(const TaskOwner& owner, const ScheduledTask& task);

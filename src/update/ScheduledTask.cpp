@@ -141,6 +141,15 @@ bool FindTask(const QString& projectFile, std::optional<ScheduledTask>& task, QS
     return true;
 }
 
+bool FindTaskLine(const QString& projectFile, std::optional<QString>& line, QString& error)
+{
+    QByteArray text;
+    if (!ReadCrontab(text, error))
+        return false;
+    line = CronTable(text).findLine(ownerOf(projectFile));
+    return true;
+}
+
 bool PutTask(const ScheduledTask& task, QString& error)
 {
     return changeCrontab([&](CronTable& table) { table.put(ownerOf(task.project), task); }, error);
@@ -179,4 +188,21 @@ void CreateScheduledTask(const TaskEditor& edit)
     const bool modified = appState().Modified;
     projectModel().refreshParameterDisplay();
     appState().Modified = modified;
+}
+
+void RemoveScheduledTask(const QString& line)
+{
+    const QString projectFile = appState().ProjectFile;
+    const QString question = QStringLiteral("Soll der Task \"%1\" aus Ihrer crontab entfernt werden? Das Projekt wird "
+                                            "dann nicht mehr nach Zeitplan ausgeführt.\n\n%2")
+                                 .arg(TaskName(projectFile), line);
+    if (AskMessageBox(question, QStringLiteral("Sicherheitsabfrage"), MB_REMOVECANCEL) != IDYES)
+        return;
+    QStringList removed;
+    QString error;
+    if (!DeleteTask(projectFile, removed, error))
+        showError(QStringLiteral("Der Task konnte nicht entfernt werden. ") + error);
+    else if (removed.isEmpty())
+        showError(QStringLiteral("In Ihrer crontab steht kein Task dieses Projekts mehr; er wurde inzwischen "
+                                 "anderweitig entfernt."));
 }

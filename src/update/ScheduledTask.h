@@ -31,6 +31,8 @@ std::optional<ScheduledTask> NewTask(const QString& programPath, const QString& 
 // same time by several processes all stay. False with a German text in
 // `error` when the crontab could not be read or written.
 bool FindTask(const QString& projectFile, std::optional<ScheduledTask>& task, QString& error);
+// The project's task line as the crontab holds it (none without a task).
+bool FindTaskLine(const QString& projectFile, std::optional<QString>& line, QString& error);
 bool PutTask(const ScheduledTask& task, QString& error);
 bool DeleteTask(const QString& projectFile, QStringList& removedLines, QString& error);
 
@@ -41,3 +43,8 @@ using TaskEditor = std::function<bool(ScheduledTask& task)>;
 // of the name is edited, or replaced by a new one, whose schedule the user
 // then sets. Nothing is left of a new task the user cancels.
 void CreateScheduledTask(const TaskEditor& edit);
+
+// Removes the current project's task from the crontab after asking the user
+// ("Entfernen"/"Abbrechen"), and tells a failure; `line` is the task's line
+// as the user was shown it. Every line of the project's task goes, no other.
+void RemoveScheduledTask(const QString& line);

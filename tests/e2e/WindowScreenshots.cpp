@@ -2,15 +2,19 @@
 // files, for the documentation: once on a light desktop, once on a dark one
 // ("-dunkel"). Run by scripts/screenshots on a virtual X server.
 #include "app/Startup.h"
+#include "project/ProjectModel.h"
 #include "robocopy/RobocopyHelp.h"
 #include "support/AppState.h"
+#include "support/PathHelpers.h"
 #include "ui/GuiApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/RobocopyHelpWindow.h"
 #include "ui/TaskEditDialog.h"
 #include "ui/UpdateCheckProgress.h"
+#include "update/ScheduledTask.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -47,6 +51,28 @@ QPalette darkPalette()
     dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
     return dark;
 }
+
+// A crontab command that lists one task, of the project `project`, and
+// changes nothing.
+class CrontabWithTask {
+public:
+    explicit CrontabWithTask(const QString& project)
+    {
+        QFile table(m_directory.filePath(QStringLiteral("table")));
+        QFile program(m_directory.filePath(QStringLiteral("crontab")));
+        const QString line = QStringLiteral("30 2 * * 1-5 ") + NewTask(ProgramPath(), project, QTime(2, 30))->command;
+        if (table.open(QIODevice::WriteOnly))
+            table.write(line.toUtf8() + "\n");
+        if (program.open(QIODevice::WriteOnly))
+            program.write("#!/bin/sh\n[ \"$1\" = -l ] && exec cat \"$(dirname \"$0\")/table\"\nexit 1\n");
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("TRALVISYNC_CRONTAB", QFile::encodeName(program.fileName()));
+    }
+    ~CrontabWithTask() { qunsetenv("TRALVISYNC_CRONTAB"); }
+
+private:
+    QTemporaryDir m_directory;
+};
 
 class Shots {
 public:
@@ -95,6 +121,19 @@ int renderAll(const QDir& target, const QString& suffix)
         mainTabs->setCurrentIndex(tab.mainTab);
         robocopyTabs->setCurrentIndex(tab.robocopyTab);
         shots.take(window, tab.file);
+    }
+
+    // A saved project with its task under the task bar item.
+    {
+        const QString project = QStringLiteral("/home/anna/nacht.prj");
+        const CrontabWithTask crontab(project);
+        appState().ProjectFile = project;
+        Q_EMIT projectModel().captionChanged(projectModel().windowCaption());
+        mainTabs->setCurrentIndex(0);
+        robocopyTabs->setCurrentIndex(0);
+        shots.take(window, "task-im-fenster");
+        appState().ProjectFile.clear();
+        Q_EMIT projectModel().captionChanged(projectModel().windowCaption());
     }
 
     // The dialogs of the window's own.

@@ -31,9 +31,10 @@ public:
         messages.append(text);
         captions.append(caption);
     }
-    int askQuestion(const QString& text, const QString&, int) override
+    int askQuestion(const QString& text, const QString&, int buttons) override
     {
         questions.append(text);
+        questionButtons.append(buttons);
         return answer;
     }
     bool openExternally(const QString& target) override
@@ -49,6 +50,7 @@ public:
     QStringList pairLabels;
     QStringList output, statusTexts, messages, captions, questions, opened;
     QList<int> positions;
+    QList<int> questionButtons;
     QList<qsizetype> clearedAfter; // for every clearing, the positions set before it
     QString runLog;
     int progressMaximum = -1;
