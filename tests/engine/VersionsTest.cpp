@@ -348,6 +348,21 @@ TEST(EngineVersions, ARelativeFolderIsNoPartOfTheMirror) {
                                               {run + "/sub/.v/x.txt", "an ordinary folder here"}}))
         << r.output;
     EXPECT_EQ(readTree(dir / "dst/sub"), (Tree{{"b.txt", "b"}})) << "only the root's folder is the versions folder";
+
+    // A folder deeper down: the extra directory holding it is purged around it.
+    TempDir second;
+    makeTree(second / "src", {{"a.txt", "a"}});
+    makeTree(second / "dst", {{"backup/versions/2000-01-01 000000/old.txt", "old"}, {"backup/other.txt", "other"}});
+    const RunResult deeper =
+        runEngine({second / "src", second / "dst", "/MIR", "/VERSIONS:backup/versions", "/R:0", "/W:0"});
+    const std::string run2 = fs::path(versionsLine(deeper.output).runFolder).filename();
+    EXPECT_EQ(readTree(second / "dst/backup"), (Tree{{"versions/", ""},
+                                                  {"versions/2000-01-01 000000/", ""},
+                                                  {"versions/2000-01-01 000000/old.txt", "old"},
+                                                  {"versions/" + run2 + "/", ""},
+                                                  {"versions/" + run2 + "/backup/", ""},
+                                                  {"versions/" + run2 + "/backup/other.txt", "other"}}))
+        << deeper.output;
 }
 
 struct RefusedCase {
