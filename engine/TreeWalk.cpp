@@ -238,12 +238,25 @@ bool TreeWalk::checkVersions(const FileInfo& sourceInfo) {
         return false;
     }
     versionsRel_ = place.protectedRel;
+    versionsFolder_ = place.folder;
     const std::size_t slash = versionsRel_.rfind('/');
     versionsParent_ = slash == std::string::npos ? "" : versionsRel_.substr(0, slash + 1);
     versionsName_ = versionsRel_.substr(slash == std::string::npos ? 0 : slash + 1);
     keeper_ = std::make_unique<VersionKeeper>(place.root, withoutSlash(destRootPath_), nowNs_ / 1000000000);
     c_.runFolder = keeper_->runFolder();
     return true;
+}
+
+// The versions folder known by what it is, not by its name: a path through a
+// link may lead it into the destination under another name.
+bool TreeWalk::isVersionsFolder(const FileInfo& info) {
+    if (!keeper_ || !info.isDir || info.isLink) return false;
+    if (versionsId_ == std::pair<dev_t, ino_t>{0, 0}) {
+        const FileInfo folder = readFileInfo(versionsFolder_);
+        if (!folder.exists || !folder.isDir) return false;
+        versionsId_ = {folder.dev, folder.ino};
+    }
+    return versionsId_ == std::pair<dev_t, ino_t>{info.dev, info.ino};
 }
 
 std::string TreeWalk::relativeDir(const DirState& dest) const {
@@ -312,6 +325,10 @@ bool TreeWalk::keepTree(const DirHandle& parent, const std::string& relDir, cons
     for (std::size_t i = 0; i < names.size(); ++i) {
         const FileInfo entry = readFileInfoAt(dir->get(), names[i], true);
         const bool isDir = entry.isDir && !entry.isLink;
+        if (isDir && isVersionsFolder(entry)) {
+            gone = false;
+            continue;
+        }
         gone = (isDir ? keepTree(dir, rel + "/", names[i]) : keepFile(dir, rel + "/", names[i], true)) && gone;
     }
     if (!gone || o_.listOnly) return false;
@@ -514,7 +531,7 @@ void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>
         const std::string path = dest.path + name;
         const std::string matchPath = destMatchPath(path);
         if (info.isDir) {
-            if (dirExcludedByName(o_, name, matchPath)) continue;
+            if (dirExcludedByName(o_, name, matchPath) || isVersionsFolder(info)) continue;
             count(&Counters::dirs, &CounterRow::extras);
             if (!o_.noDirList) out_.line(dirLine(o_, t_.extraDir, -1, withSlash(path)));
             if (deletes && keeper_) keepExtraDir(dest, name, info);

@@ -363,6 +363,24 @@ TEST(EngineVersions, ARelativeFolderIsNoPartOfTheMirror) {
                                                   {"versions/" + run2 + "/backup/", ""},
                                                   {"versions/" + run2 + "/backup/other.txt", "other"}}))
         << deeper.output;
+
+    // An absolute folder whose path leads through a link into the destination:
+    // known by what it is, it is no extra either.
+    TempDir third;
+    makeTree(third / "src", {{"a.txt", "new", 10}});
+    makeTree(third / "dst", {{"a.txt", "old", 5000}, {"v/2000-01-01 000000/old.txt", "old"}});
+    fs::create_directory_symlink(third / "dst", third / "link");
+    const RunResult linked = runEngine({third / "src", third / "dst", "/MIR", "/VERSIONS:" + (third / "link/v"), "/R:0", "/W:0"});
+    EXPECT_EQ(linked.exitCode, 1) << linked.output;
+    EXPECT_FALSE(has(linked, "EXTRA")) << linked.output;
+    const std::string run3 = fs::path(versionsLine(linked.output).runFolder).filename();
+    const std::string pair = versionsPairName(third / "dst");
+    EXPECT_EQ(readTree(third / "dst/v"), (Tree{{"2000-01-01 000000/", ""},
+                                               {"2000-01-01 000000/old.txt", "old"},
+                                               {pair + "/", ""},
+                                               {pair + "/" + run3 + "/", ""},
+                                               {pair + "/" + run3 + "/a.txt", "old"}}))
+        << linked.output;
 }
 
 struct RefusedCase {
