@@ -106,7 +106,7 @@ private:
     std::string relativeDir(const DirState& dest) const;
     bool keepFile(const DirHandle& dir, const std::string& relDir, const std::string& name, bool move);
     void keepExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
-    bool keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name);
+    bool keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name, bool& failed);
     bool readSource(const SourceDir& dir, Listing& listing);
     DestView readDest(const DirState& dest, const Listing& listing);
     bool isLeftoverOf(const DirState& dest, const Listing& listing, const char* name, DestView& view);

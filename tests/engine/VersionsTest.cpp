@@ -355,6 +355,7 @@ TEST(EngineVersions, ARelativeFolderIsNoPartOfTheMirror) {
     makeTree(second / "dst", {{"backup/versions/2000-01-01 000000/old.txt", "old"}, {"backup/other.txt", "other"}});
     const RunResult deeper =
         runEngine({second / "src", second / "dst", "/MIR", "/VERSIONS:backup/versions", "/R:0", "/W:0"});
+    EXPECT_EQ(deeper.exitCode, 3) << "what holds the versions folder stays, and that is no failure\n" << deeper.output;
     const std::string run2 = fs::path(versionsLine(deeper.output).runFolder).filename();
     EXPECT_EQ(readTree(second / "dst/backup"), (Tree{{"versions/", ""},
                                                   {"versions/2000-01-01 000000/", ""},
