@@ -126,6 +126,25 @@ TEST(EngineVersions, MirrorFromAnEmptySourceKeepsEveryFileAndCopyingTheRunBackRe
     }
 }
 
+// Putting a run back replaces what is there now, and that is kept in a run
+// folder of its own (" (2)" when in the same second), so it can be undone.
+TEST(EngineVersions, PuttingARunBackKeepsWhatItReplaces) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "second", 10}});
+    makeTree(dir / "dst", {{"a.txt", "first", 5000}});
+    const RunResult run = runEngine({dir / "src", dir / "dst", "/MIR", "/VERSIONS:.v", "/R:0", "/W:0"});
+    const std::string first = versionsLine(run.output).runFolder;
+    ASSERT_EQ(readTree(first), (Tree{{"a.txt", "first"}})) << run.output;
+    const RunResult back = runEngine({first, dir / "dst", "/E", "/IS", "/IT", "/COPY:DAT", "/DCOPY:T", "/SL",
+                                      "/VERSIONS:.v", "/R:0", "/W:0"});
+    EXPECT_EQ(back.exitCode, 1) << back.output;
+    EXPECT_EQ(readText(dir / "dst/a.txt"), "first");
+    const std::string second = versionsLine(back.output).runFolder;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(readTree(second), (Tree{{"a.txt", "second"}})) << back.output;
+    EXPECT_EQ(readTree(first), (Tree{{"a.txt", "first"}})) << back.output;
+}
+
 // pairName: what the engine names an absolute versions folder's subfolder.
 TEST(EngineVersions, AnAbsoluteFolderGetsOneSubfolderPerDestination) {
     EXPECT_EQ(engine::versionsPairName("/srv/backup/daten"), "srv_backup_daten");
