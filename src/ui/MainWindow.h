@@ -72,6 +72,8 @@ private:
     void connectListEditors();
     void connectTaskBar();
     void addPreview();
+    class QPushButton* addVersionsItem(class QPushButton* after);
+    void showVersions();
     void connectFileFields();
     void connectLogControls();
     void showProjectModel();
