@@ -10,17 +10,13 @@
 #include "ui/PreviewView.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -203,7 +199,7 @@ void VersionsDialog::showFiles()
 void VersionsDialog::openSelected()
 {
     if (const VersionRun* run = selectedRun())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(run->folder));
+        ShellOpen(run->folder);
 }
 
 QList<DirPair> VersionsDialog::selectedPasses() const
