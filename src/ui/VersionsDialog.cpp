@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -74,9 +75,15 @@ VersionsDialog::VersionsDialog(BusyRunner runBusy, std::function<void()> stop, Q
     m_runList->setHeaderLabels({QStringLiteral("Lauf vom"), QStringLiteral("Ziel des Paares"),
                                 QStringLiteral("Dateien"), QStringLiteral("Größe")});
     m_runList->setRootIsDecorated(false);
+    m_runList->header()->setStretchLastSection(false);
+    m_runList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_runList->setUniformRowHeights(true);
     m_fileList->setHeaderLabels({QStringLiteral("Datei"), QStringLiteral("Größe"), QStringLiteral("Geändert")});
     m_fileList->setRootIsDecorated(false);
+    m_fileList->header()->setStretchLastSection(false);
+    m_fileList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // A long run folder breaks the line rather than widening the dialog.
+    m_fileSummary->setWordWrap(true);
     m_fileList->setUniformRowHeights(true);
     m_preview->setOtherJob({[this](Listing& listing) { return RunRestoreTrial(selectedPasses(), listing); },
                             [this] { putBack(); }, false},
@@ -145,7 +152,7 @@ void VersionsDialog::showRuns()
         if (run.folder == selected)
             current = item;
     }
-    for (int column = 0; column < m_runList->columnCount(); ++column)
+    for (int column : {0, 2, 3})
         m_runList->resizeColumnToContents(column);
     const QString folder = projectModel().settings().RobocopyVersionsFolder.trimmed();
     m_summary->setText(folder.isEmpty()
@@ -188,7 +195,6 @@ void VersionsDialog::showFiles()
     m_fileList->addTopLevelItems(rows);
     m_fileList->resizeColumnToContents(1);
     m_fileList->resizeColumnToContents(2);
-    m_fileList->setColumnWidth(0, qMax(m_fileList->columnWidth(0), 300));
     const QString shown = files.size() > shownFiles
                               ? QStringLiteral(" (die ersten %1 gezeigt)").arg(number(shownFiles))
                               : QString();
