@@ -82,16 +82,17 @@ protected:
     }
 
     // The accident itself, by the copy engine as the job would run it.
-    void mirrorFromEmptySource()
+    void mirrorFromEmptySource(const QString& target, const QString& versionsFolder = QStringLiteral(".versionen"))
     {
         QProcess engine;
         engine.start(BuiltFile(QStringLiteral("robocopy")),
-                     {empty, destination, QStringLiteral("/MIR"), QStringLiteral("/VERSIONS:.versionen"),
+                     {empty, target, QStringLiteral("/MIR"), QStringLiteral("/VERSIONS:") + versionsFolder,
                       QStringLiteral("/NP")});
         ASSERT_TRUE(engine.waitForFinished(60000));
         ASSERT_LT(engine.exitCode(), 8) << engine.readAllStandardOutput().toStdString();
-        ASSERT_EQ(withoutVersions(ReadTree(destination)), TreeContent{}) << "the mirror deleted everything";
+        ASSERT_EQ(withoutVersions(ReadTree(target)), TreeContent{}) << "the mirror deleted everything";
     }
+    void mirrorFromEmptySource() { mirrorFromEmptySource(destination); }
 
     QStringList listVersions() const
     {
@@ -193,6 +194,73 @@ TEST_F(VersionRestore, IntoAnotherDestination)
     EXPECT_EQ(restore.exitCode, 0) << restore.describe();
     EXPECT_EQ(ReadTree(elsewhere), before);
     EXPECT_EQ(ReadTree(destination), accident);
+}
+
+// An absolute versions folder keeps each destination in a subfolder of its
+// own; the run comes back from there.
+TEST_F(VersionRestore, FromAnAbsoluteVersionsFolder)
+{
+    const QString shared = workspace.path(QStringLiteral("alle Versionen"));
+    ProjectFile()
+        .set(QStringLiteral("Email"), QStringLiteral("EmailNotification"), QStringLiteral("2"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyLogfile"), workspace.path("report.log"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("CopySource"), workspace.path("quelle"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"), destination)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyVersionsFolder"), shared)
+        .save(projectPath);
+    mirrorFromEmptySource(destination, shared);
+    const QStringList runs = listVersions();
+    ASSERT_EQ(runs.size(), 1) << runs.join('\n').toStdString();
+    const QStringList fields = runs[0].split(QLatin1Char('\t'));
+    EXPECT_TRUE(fields.value(4).startsWith(shared + QLatin1Char('/'))) << runs[0].toStdString();
+    const ProgramResult restore = workspace.run(
+        {QStringLiteral("--restore-version"), fields[0], QStringLiteral("/P:") + projectPath});
+    EXPECT_EQ(restore.exitCode, 0) << restore.describe();
+    EXPECT_EQ(ReadTree(destination), before);
+    EXPECT_EQ(modificationTimes(destination), timesBefore);
+}
+
+// A list of pairs: the run goes back into every pair that has it, and a
+// "/D:" beside the list is not used (with a note).
+TEST_F(VersionRestore, EveryPairOfAListGetsItsOwnFilesBack)
+{
+    const QString second = workspace.path(QStringLiteral("zweites Ziel"));
+    ASSERT_TRUE(QDir().mkpath(second + QStringLiteral("/unten")));
+    QFile file(second + QStringLiteral("/unten/nur hier.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("das zweite Paar");
+    file.close();
+    const TreeContent secondBefore = ReadTree(second);
+    ProjectFile()
+        .set(QStringLiteral("Email"), QStringLiteral("EmailNotification"), QStringLiteral("2"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyLogfile"), workspace.path("report.log"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyVersionsFolder"), QStringLiteral(".versionen"))
+        .set(QStringLiteral("Robocopy-DirPairs"), QStringLiteral("Pair0"), workspace.path("q1") + ';' + destination)
+        .set(QStringLiteral("Robocopy-DirPairs"), QStringLiteral("Pair1"), workspace.path("q2") + ';' + second)
+        .save(projectPath);
+    mirrorFromEmptySource(destination);
+    mirrorFromEmptySource(second);
+    // Both runs under one name, as one job of two passes within a second makes them.
+    const QString name = QStringLiteral("2026-12-16 020000");
+    for (const QString& target : {destination, second}) {
+        const QDir versions(target + QStringLiteral("/.versionen"));
+        const QStringList runs = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(runs.size(), 1);
+        ASSERT_TRUE(QDir().rename(versions.filePath(runs[0]), versions.filePath(name)));
+    }
+    const QStringList runs = listVersions();
+    ASSERT_EQ(runs.size(), 2) << runs.join('\n').toStdString();
+    EXPECT_EQ(runs[0].section(QLatin1Char('\t'), 1, 1), destination);
+    EXPECT_EQ(runs[1].section(QLatin1Char('\t'), 1, 1), second);
+
+    const ProgramResult restore = workspace.run({QStringLiteral("--restore-version"), name,
+                                                 QStringLiteral("/P:") + projectPath,
+                                                 QStringLiteral("/D:") + workspace.path(QStringLiteral("woanders"))});
+    EXPECT_EQ(restore.exitCode, 0) << restore.describe();
+    EXPECT_TRUE(restore.err.contains(QStringLiteral("/D: wird nicht verwendet"))) << restore.describe();
+    EXPECT_EQ(withoutVersions(ReadTree(destination)), before);
+    EXPECT_EQ(withoutVersions(ReadTree(second)), secondBefore);
+    EXPECT_FALSE(QFile::exists(workspace.path(QStringLiteral("woanders"))));
 }
 
 } // namespace
