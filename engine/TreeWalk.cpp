@@ -219,13 +219,17 @@ bool TreeWalk::checkVersions(const FileInfo& sourceInfo) {
     VersionsPlace place;
     VersionsRefusal refusal =
         placeVersions(o_.versionsFolder, withoutSlash(sourceMatchRoot_), withoutSlash(destMatchRoot_), place);
-    const FileInfo folder = readFileInfo(o_.versionsFolder);
-    if (refusal == VersionsRefusal::None && o_.versionsFolder.starts_with('/') && folder.exists && folder.isDir) {
+    if (refusal == VersionsRefusal::None && o_.versionsFolder.starts_with('/')) {
         auto holds = [](const std::vector<std::pair<dev_t, ino_t>>& chain, const FileInfo& info) {
             return std::find(chain.begin(), chain.end(), std::pair<dev_t, ino_t>{info.dev, info.ino}) != chain.end();
         };
-        if (holds(physicalAncestors(o_.versionsFolder), sourceInfo)) refusal = VersionsRefusal::InsideSource;
-        else if (destRoot_.exists && holds(physicalAncestors(withoutSlash(destRootPath_)), folder))
+        // A folder not made yet lies where its nearest existing parent lies.
+        std::string existing = absolutePath(o_.versionsFolder);
+        while (existing != "/" && !readFileInfo(existing).isDir)
+            existing = std::filesystem::path(existing).parent_path().string();
+        const FileInfo folder = readFileInfo(o_.versionsFolder);
+        if (holds(physicalAncestors(existing), sourceInfo)) refusal = VersionsRefusal::InsideSource;
+        else if (folder.isDir && destRoot_.exists && holds(physicalAncestors(withoutSlash(destRootPath_)), folder))
             refusal = VersionsRefusal::HoldsDestination;
     }
     if (refusal != VersionsRefusal::None) {

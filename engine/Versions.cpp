@@ -133,7 +133,7 @@ int VersionKeeper::openRunFolder() {
     std::error_code ec;
     std::filesystem::create_directories(root_, ec);
     rootDir_ = openDirAt(AT_FDCWD, root_.c_str());
-    if (!rootDir_) return errno;
+    if (!rootDir_) return ec ? ec.value() : errno;
     destRootDir_ = openDirAt(AT_FDCWD, destRoot_.c_str());
     const mode_t mode = modeOfDestDir("");
     for (int n = 1; n < kMaxRunsPerSecond; ++n) {
