@@ -60,7 +60,7 @@ VersionsDialog::VersionsDialog(BusyRunner runBusy, std::function<void()> stop, Q
       m_putBack(new QPushButton(QStringLiteral("&Zurücklegen …"), this)),
       m_refresh(new QPushButton(QStringLiteral("&Neu einlesen"), this)),
       m_preview(new PreviewView(this)),
-      m_stopButton(new QPushButton(QStringLiteral("Zurücklegen a&nhalten"), this)),
+      m_stopButton(new QPushButton(QStringLiteral("Zurücklegen an&halten"), this)),
       m_close(new QPushButton(QStringLiteral("S&chließen"), this))
 {
     setObjectName(QStringLiteral("versionsDialog"));

@@ -7,7 +7,10 @@
 #include "ui/VersionsDialog.h"
 
 #include <QDateTime>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDirIterator>
+#include <QTabWidget>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -145,6 +148,34 @@ TEST_F(VersionsDialogTest, StartsNothingWhileTheWindowIsBusy)
     window.runBusy([&] { dialog.findChild<QPushButton*>("versionsPutBack")->click(); });
     EXPECT_EQ(dialog.findChild<QTableView*>("previewTable")->model()->rowCount(), 0);
     EXPECT_TRUE(treeWithTimes(destination).isEmpty());
+}
+
+// Every button and tab of the view by keyboard: on each page a letter of its own.
+TEST_F(VersionsDialogTest, EveryMnemonicIsUniqueOnEachPage)
+{
+    VersionsDialog dialog([this](const std::function<void()>& work) { window.runBusy(work); }, [] {}, &window);
+    dialog.show();
+    auto* pages = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        QStringList texts;
+        for (int tab = 0; tab < pages->count(); ++tab)
+            texts.append(pages->tabText(tab));
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->isVisible() && !button->text().isEmpty())
+                texts.append(button->text());
+        QMap<QChar, QString> seen;
+        for (const QString& text : texts) {
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            ASSERT_GE(amp, 0) << text.toStdString();
+            const QChar letter = text.at(amp + 1).toLower();
+            EXPECT_FALSE(seen.contains(letter))
+                << text.toStdString() << " / " << seen.value(letter).toStdString();
+            seen.insert(letter, text);
+        }
+    }
 }
 
 } // namespace
