@@ -51,10 +51,8 @@ void printEntries(const Listing& listing)
 }
 }
 
-int RunPreviewOnConsole()
+int PrintTrialOnConsole(const Listing& listing, bool purges)
 {
-    Listing listing;
-    RunTrial(listing);
     const QList<ListingPair>& pairs = listing.pairs();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         const QString label = QStringLiteral("Paar %1").arg(i + 1);
@@ -67,9 +65,7 @@ int RunPreviewOnConsole()
             writeOut(QStringLiteral("Hinweis: %1\n").arg(UnreadPairText(pairs[i])).toUtf8());
     }
     printTotals(QStringLiteral("Gesamt"), listing.totals());
-    const ProjectSettings& settings = projectModel().settings();
-    const Deletions deletions =
-        CountDeletions(listing, SwitchesPurge(BuildRobocopyParameters(settings, appState().RobocopyVersion)));
+    const Deletions deletions = CountDeletions(listing, purges);
     if (deletions.any())
         writeOut(DeletionText(deletions).toUtf8() + '\n');
     for (const QString& note : listing.notes())
@@ -77,4 +73,12 @@ int RunPreviewOnConsole()
     printEntries(listing);
     std::fflush(stdout);
     return ProcessExitCode(appState());
+}
+
+int RunPreviewOnConsole()
+{
+    Listing listing;
+    RunTrial(listing);
+    return PrintTrialOnConsole(
+        listing, SwitchesPurge(BuildRobocopyParameters(projectModel().settings(), appState().RobocopyVersion)));
 }

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsolePreview.h"
+#include "app/ConsoleVersions.h"
 #include "app/Startup.h"
 #include "project/ControlCharacters.h"
 #include "project/ProjectFile.h"
@@ -38,6 +39,16 @@ bool takeValue(const QStringList& arguments, qsizetype& i, QString& target, QStr
     }
     target = arguments[++i];
     return true;
+}
+
+// The run of "--restore-version", as "--list-versions" prints it.
+void takeRunName(const QStringList& arguments, qsizetype& i, QString& target, QString& error)
+{
+    if (i + 1 < arguments.size() && !arguments[i + 1].isEmpty())
+        target = arguments[++i];
+    else
+        error = QStringLiteral("Die Option --restore-version erwartet den Namen einer Version wie "
+                               "\"2026-12-16 020000\" (tralvisync --list-versions nennt sie).");
 }
 
 // The time of day of "--at HH:MM".
@@ -109,7 +120,8 @@ int exportScript(const std::function<bool(const QString&)>& save, const QString&
 
 bool ProgramOptions::hasConsoleAction() const
 {
-    return help || version || printCommand || preview || !saveProject.isEmpty()
+    return help || version || printCommand || preview || listVersions || !restoreVersion.isEmpty()
+           || !saveProject.isEmpty()
            || !exportRobocopyScript.isEmpty() || !exportSelfScript.isEmpty() || checkUpdate || createTask
            || deleteTask;
 }
@@ -129,6 +141,10 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments)
             options.printCommand = true;
         } else if (argument == QLatin1String("--preview")) {
             options.preview = true;
+        } else if (argument == QLatin1String("--list-versions")) {
+            options.listVersions = true;
+        } else if (argument == QLatin1String("--restore-version")) {
+            takeRunName(arguments, i, options.restoreVersion, options.error);
         } else if (argument == QLatin1String("--save-project")) {
             takeValue(arguments, i, options.saveProject, options.error);
         } else if (argument == QLatin1String("--export-robocopy-script")) {
@@ -178,9 +194,16 @@ int RunConsoleAction(const ProgramOptions& options)
     if (options.deleteTask)
         return DeleteTaskOnConsole(projectArgument(options.classicArguments));
     // Nothing is printed, saved or exported from the defaults that stand in
-    // for a project that could not be read.
-    if (!StartWithoutWindow(options.classicArguments).unreadableProject.isEmpty())
+    // for a project that could not be read. A putting back finds its run by
+    // the project's own destination; its "/D:" names where the run goes.
+    const bool restores = !options.restoreVersion.isEmpty();
+    if (!StartWithoutWindow(restores ? RestoreStartArguments(options.classicArguments) : options.classicArguments)
+             .unreadableProject.isEmpty())
         return ProcessExitCode(appState());
+    if (restores)
+        return RestoreVersionOnConsole(options.restoreVersion, options.classicArguments, options.preview);
+    if (options.listVersions)
+        return ListVersionsOnConsole();
     if (options.preview)
         return RunPreviewOnConsole();
     int status = 0;

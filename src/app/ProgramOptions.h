@@ -12,6 +12,8 @@ struct ProgramOptions {
     bool version = false;
     bool printCommand = false;
     bool preview = false; // "--preview": the trial run, listed on the console
+    bool listVersions = false; // "--list-versions": the run folders of the project's pairs
+    QString restoreVersion;    // "--restore-version <run>": put that run back (with --preview: its trial)
     QString saveProject;
     QString exportRobocopyScript;
     QString exportSelfScript;

@@ -30,6 +30,7 @@
 #include "ui/TaskCommand.h"
 #include "ui/TaskStatus.h"
 #include "ui/UpdateCommand.h"
+#include "ui/VersionsDialog.h"
 #include "ui/WindowLook.h"
 #include "ui_MainWindow.h"
 
@@ -227,6 +228,7 @@ void MainWindow::addPreview()
         });
     };
     connect(item, &QPushButton::clicked, this, trial);
+    QPushButton* versions = addVersionsItem(item);
     // Tab walks the task bar from top to bottom.
     const QList<QWidget*> taskBar = QList<QWidget*>{m_ui->barGroupProject, m_ui->barItemNewProject,
                                                     m_ui->barItemLoadSettings, m_ui->barItemRecentProjects,
@@ -234,12 +236,39 @@ void MainWindow::addPreview()
                                                     m_ui->barItemSaveCMD, m_ui->barItemSaveAsTralvisyncBatch,
                                                     m_ui->barItemSaveAsTask}
                                     + m_taskStatus->controls()
-                                    + QList<QWidget*>{m_ui->barItemStartCopy, item, m_ui->barGroupInfo,
+                                    + QList<QWidget*>{m_ui->barItemStartCopy, item, versions, m_ui->barGroupInfo,
                                                       m_ui->menInfo, m_ui->menCheckUpdate};
     for (qsizetype i = 0; i + 1 < taskBar.size(); ++i)
         setTabOrder(taskBar[i], taskBar[i + 1]);
     connect(m_preview, &PreviewView::trialRequested, this, trial);
     connect(m_preview, &PreviewView::jobRequested, this, [this] { runBusy([this] { m_preview->startJob(); }); });
+}
+
+// "Versionen": the action, and its task bar item below `after`.
+QPushButton* MainWindow::addVersionsItem(QPushButton* after)
+{
+    auto* action = new QAction(QStringLiteral("Versionen an&zeigen …"), this);
+    action->setObjectName(QStringLiteral("actVersions"));
+    addAction(action);
+    connect(action, &QAction::triggered, this, &MainWindow::showVersions);
+    auto* item = new QPushButton(action->text(), m_ui->barGroupProjectItems);
+    item->setObjectName(QStringLiteral("barItemVersions"));
+    item->setFlat(true);
+    item->setStyleSheet(after->styleSheet());
+    auto* items = qobject_cast<QBoxLayout*>(m_ui->barGroupProjectItems->layout());
+    items->insertWidget(items->indexOf(after) + 1, item);
+    connect(item, &QPushButton::clicked, action, &QAction::trigger);
+    return item;
+}
+
+// The versions of the project as it stands; its trial and put-back run while
+// nothing else runs, and the stop image's question stops a put-back.
+void MainWindow::showVersions()
+{
+    if (BusyLock::active())
+        return;
+    VersionsDialog dialog([this](const std::function<void()>& work) { runBusy(work); }, [] { RequestStop(); }, this);
+    dialog.exec();
 }
 
 void MainWindow::connectFileFields()

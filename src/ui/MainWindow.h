@@ -73,6 +73,8 @@ private:
     void connectTaskBar();
     void addTaskStatus();
     void addPreview();
+    class QPushButton* addVersionsItem(class QPushButton* after);
+    void showVersions();
     void connectFileFields();
     void connectLogControls();
     void showProjectModel();

@@ -117,6 +117,12 @@ PreviewView::PreviewView(QWidget* parent)
 
 PreviewView::~PreviewView() = default;
 
+void PreviewView::setOtherJob(const OtherJob& job, const QString& startText)
+{
+    m_otherJob = job;
+    m_start->setText(startText);
+}
+
 // A red that stands out from the light and from the dark background alike
 // (contrast above 4.5:1 on both).
 void PreviewView::colourDeletionLine()
@@ -215,10 +221,12 @@ void PreviewView::runTrial()
     m_status->setText(QStringLiteral("Probelauf läuft …"));
     QElapsedTimer clock;
     clock.start();
-    const bool ran = RunTrial(*listing);
+    const bool ran = m_otherJob.trial ? m_otherJob.trial(*listing) : RunTrial(*listing);
     const bool stopped = appState().CancelRequested;
     m_listing = listing;
-    const bool purges = SwitchesPurge(BuildRobocopyParameters(m_trialSettings, appState().RobocopyVersion));
+    const bool purges = m_otherJob.trial
+                            ? m_otherJob.purges
+                            : SwitchesPurge(BuildRobocopyParameters(m_trialSettings, appState().RobocopyVersion));
     m_deletions = CountDeletions(*m_listing, purges);
     m_model->setExtrasDeleted(purges);
     const QString outcome = stopped ? QStringLiteral("Probelauf abgebrochen")
@@ -299,13 +307,16 @@ void PreviewView::startJob()
     const ProjectSettings& settings = projectModel().settings();
     if (isCurrent() && !m_listing->pairs().isEmpty()) {
         totals = CopyTotals(*m_listing);
-    } else if (settings.RobocopyCountBeforeRun) {
+    } else if (settings.RobocopyCountBeforeRun && !m_otherJob.run) {
         frontEnd().showReportLogTab();
         totals = CountJobTotals();
         if (appState().CancelRequested)
             return;
     }
     BeginJobProgress(totals);
-    RunJob();
+    if (m_otherJob.run)
+        m_otherJob.run();
+    else
+        RunJob();
     EndJobProgress();
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ListingModel;
@@ -24,8 +25,20 @@ class TotalsChart;
 class PreviewView : public QWidget {
     Q_OBJECT
 public:
+    // Another job than the project's own, derived from the project (putting
+    // a kept run back): its trial, its run, and whether that deletes extras.
+    struct OtherJob {
+        std::function<bool(Listing&)> trial;
+        std::function<void()> run;
+        bool purges = false;
+    };
+
     explicit PreviewView(QWidget* parent = nullptr);
     ~PreviewView() override;
+
+    // From now on the trial and the run are `job`'s; the start button says
+    // `startText`.
+    void setOtherJob(const OtherJob& job, const QString& startText);
 
     // Runs the trial of the project as it stands and shows it.
     void runTrial();
@@ -61,6 +74,7 @@ private:
     void showWhetherCurrent();
     void setRunning(bool trial, bool running);
 
+    OtherJob m_otherJob;
     std::shared_ptr<Listing> m_listing;
     ProjectSettings m_trialSettings;
     QString m_trialProject;

@@ -1,5 +1,6 @@
 #include "RecordingFrontEnd.h"
 #include "app/CommandLine.h"
+#include "app/ConsoleVersions.h"
 #include "app/ProgramOptions.h"
 #include "app/ResetToDefaults.h"
 #include "app/Startup.h"
@@ -227,6 +228,28 @@ TEST(ProgramOptions, PreviewIsAConsoleActionThatKeepsTheClassicSwitches)
     EXPECT_EQ(options.classicArguments,
               (QStringList{QStringLiteral("/P:job.prj"), QStringLiteral("/S:/q"), QStringLiteral("/D:/z")}));
     EXPECT_FALSE(ParseProgramOptions({QStringLiteral("/P:job.prj")}).preview);
+}
+
+// The run is the next argument, blanks and all; "/D:" is where it goes, not
+// what the project is started with.
+TEST(ProgramOptions, VersionOptionsAreConsoleActions)
+{
+    const ProgramOptions list = ParseProgramOptions({QStringLiteral("--list-versions"), QStringLiteral("/P:job.prj")});
+    EXPECT_TRUE(list.error.isEmpty());
+    EXPECT_TRUE(list.listVersions);
+    EXPECT_TRUE(list.hasConsoleAction());
+    const ProgramOptions restore = ParseProgramOptions(
+        {QStringLiteral("--restore-version"), QStringLiteral("2026-12-16 020000 (2)"), QStringLiteral("--preview"),
+         QStringLiteral("/P:job.prj"), QStringLiteral("/d:/anderswo"), QStringLiteral("/S:/q")});
+    EXPECT_TRUE(restore.error.isEmpty());
+    EXPECT_EQ(restore.restoreVersion, QStringLiteral("2026-12-16 020000 (2)"));
+    EXPECT_TRUE(restore.preview);
+    EXPECT_TRUE(restore.hasConsoleAction());
+    EXPECT_EQ(RestoreStartArguments(restore.classicArguments),
+              (QStringList{QStringLiteral("/P:job.prj"), QStringLiteral("/S:/q")}));
+    for (const QStringList& missing : {QStringList{QStringLiteral("--restore-version")},
+                                       QStringList{QStringLiteral("--restore-version"), QString()}})
+        EXPECT_TRUE(ParseProgramOptions(missing).error.contains(QStringLiteral("--restore-version")));
 }
 
 TEST(ProgramOptions, RejectsUnknownOptionsAndMissingValues)

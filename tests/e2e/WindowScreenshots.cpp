@@ -11,10 +11,13 @@
 #include "ui/RobocopyHelpWindow.h"
 #include "ui/TaskEditDialog.h"
 #include "ui/UpdateCheckProgress.h"
+#include "ui/VersionsDialog.h"
 #include "update/ScheduledTask.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -73,6 +76,39 @@ public:
 private:
     QTemporaryDir m_directory;
 };
+// A destination with three runs kept in its versions folder, the last one
+// the swapped mirror that deleted a whole folder.
+void plantVersions(const QString& destination)
+{
+    const struct {
+        const char* run;
+        const char* file;
+        int size;
+        const char* time;
+    } kept[] = {
+        {"2026-12-14 020000", "Briefe/Vermieter.odt", 18432, "2026-12-12T17:03:00"},
+        {"2026-12-15 020000", "Steuer/2025/Belege.ods", 73211, "2026-12-14T21:40:00"},
+        {"2026-12-15 020000", "Steuer/2025/Erklärung.pdf", 412905, "2026-12-14T21:55:00"},
+        {"2026-12-16 020000", "Fotos/Urlaub/IMG_0412.jpg", 2811342, "2026-08-03T10:12:00"},
+        {"2026-12-16 020000", "Fotos/Urlaub/IMG_0413.jpg", 2630117, "2026-08-03T10:14:00"},
+        {"2026-12-16 020000", "Fotos/Urlaub/IMG_0420.jpg", 3120554, "2026-08-04T16:31:00"},
+        {"2026-12-16 020000", "Fotos/Garten.png", 904112, "2026-06-21T19:02:00"},
+    };
+    for (const auto& file : kept) {
+        const QString path = QStringLiteral("%1/.versionen/%2/%3")
+                                 .arg(destination, QString::fromLatin1(file.run), QString::fromUtf8(file.file));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QByteArray(file.size, 'x'));
+        out.setFileTime(QDateTime::fromString(QString::fromLatin1(file.time), Qt::ISODate),
+                        QFileDevice::FileModificationTime);
+    }
+    QDir().mkpath(destination + QStringLiteral("/Briefe"));
+    QFile letter(destination + QStringLiteral("/Briefe/Vermieter.odt"));
+    if (letter.open(QIODevice::WriteOnly))
+        letter.write(QByteArray(20117, 'y'));
+}
 
 class Shots {
 public:
@@ -159,6 +195,24 @@ int renderAll(const QDir& target, const QString& suffix)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         ++shots.failures;
     }
+
+    // The versions view of a project that keeps them, and its trial of
+    // putting the swapped mirror back.
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("Sicherung/Dokumente"));
+    plantVersions(documents);
+    projectModel().change(SettingKind::SwitchOption, [&](ProjectSettings& s) {
+        s.RobocopyPath = engine;
+        s.CopyDestination = documents;
+        s.RobocopyVersionsFolder = QStringLiteral(".versionen");
+    });
+    VersionsDialog versions([&window](const std::function<void()>& work) { window.runBusy(work); }, [] {}, &window);
+    versions.show();
+    shots.take(versions, "versionen");
+    versions.findChild<QPushButton*>(QStringLiteral("versionsPutBack"))->click();
+    shots.take(versions, "versionen-probelauf");
+    versions.hide();
+
     setFrontEnd(nullptr);
     appState().Modified = false; // nothing to ask when the window goes
     return shots.failures;
