@@ -23,5 +23,6 @@ bool SwitchesPurge(const QString& switches);
 // as a file, as it is removed as a link).
 Deletions CountDeletions(const Listing& listing, bool purges);
 
-// "Im Ziel würden N Dateien und M Verzeichnisse gelöscht."
-QString DeletionText(const Deletions& deletions);
+// "Im Ziel würden N Dateien und M Verzeichnisse gelöscht."; with a versions
+// folder the files are named as moved into it instead.
+QString DeletionText(const Deletions& deletions, const QString& versionsFolder = QString());

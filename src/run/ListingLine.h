@@ -17,8 +17,9 @@ enum class EntryClass : quint8 {
     Skipped,  // a class in small letters: left out by a filter (listed with /V)
     NewDir,   // a directory the run would create
     ExtraDir, // a directory only in the destination
+    Kept,     // a file the run would move into the versions folder (our engine)
 };
-inline constexpr int EntryClassCount = 11;
+inline constexpr int EntryClassCount = 12;
 
 // The German name of a class, as the preview shows it and --preview prints it.
 QString EntryClassName(EntryClass entryClass);
