@@ -11,6 +11,9 @@
 #include "ui/UpdateCheckProgress.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -96,6 +99,18 @@ int renderAll(const QDir& target, const QString& suffix)
         robocopyTabs->setCurrentIndex(tab.robocopyTab);
         shots.take(window, tab.file);
     }
+
+    // The versions folder of the copy options, set and scrolled into sight.
+    auto* versionsFolder = window.findChild<QLineEdit*>(QStringLiteral("edVersionsFolder"));
+    versionsFolder->setText(QStringLiteral(".versionen"));
+    mainTabs->setCurrentIndex(0);
+    robocopyTabs->setCurrentIndex(1);
+    settle();
+    auto* copyOptions = window.findChild<QScrollArea*>(QStringLiteral("TabSheetCopyOptionsScroll"));
+    copyOptions->ensureWidgetVisible(window.findChild<QWidget*>(QStringLiteral("grpVersions")), 0, 120);
+    copyOptions->horizontalScrollBar()->setValue(0);
+    shots.take(window, "versionen-einstellungen");
+    versionsFolder->clear();
 
     // The dialogs of the window's own.
     UpdateCheckProgress check(&window);
