@@ -14,6 +14,7 @@ enum class Kind {
     Name,          // a job name
     Directory,     // /SD: and /DD: of a job file
     Hours,         // hhmm-hhmm
+    Folder,        // a path of any form
     YesNo,         // y or n
 };
 
@@ -59,6 +60,7 @@ constexpr SwitchDef kSwitches[] = {
     {"/UNICODE", Kind::Flag}, {"/JOB", Kind::Name},      {"/SAVE", Kind::Name},
     {"/QUIT", Kind::Flag},    {"/NOSD", Kind::Flag},     {"/NODD", Kind::Flag},
     {"/SD", Kind::Directory}, {"/DD", Kind::Directory},
+    {"/VERSIONS", Kind::Folder},                         {"/VERSIONDAYS", Kind::Number},
 };
 
 struct Split {
@@ -166,6 +168,7 @@ bool applyNumber(const std::string& name, std::int64_t n, Options& o) {
     else if (name == "/MOT") o.monitorMinutes = asInt(n);
     else if (name == "/MT") o.threads = std::clamp(asInt(n), 1, 128);
     else if (name == "/IPG") o.interPacketGapMs = std::min(asInt(n), 3600000);
+    else if (name == "/VERSIONDAYS") o.versionDays = std::min(asInt(n), 1000000);
     else return false;
     return true;
 }
@@ -302,6 +305,10 @@ bool applySwitch(const SwitchDef& def, const Split& s, Options& o) {
             return true;
         case Kind::Directory:  // taken by parseCommandLine: the line's own directories come first
             return s.hasValue && !s.value.empty();
+        case Kind::Folder:
+            if (!s.hasValue || s.value.empty()) return false;
+            o.versionsFolder = s.value;
+            return true;
         case Kind::Hours:
             return s.hasValue && parseHours(s.value, o.runHoursFrom, o.runHoursTo);
         case Kind::YesNo: {
@@ -464,6 +471,8 @@ std::vector<std::string> effectiveSwitches(const Options& o) {
     add(o.lowFreeSpace && o.freeSpaceFloor == 0, "/LFSM");
     number(o.lowFreeSpace && o.freeSpaceFloor > 0, "/LFSM", o.freeSpaceFloor);
     add(o.eta, "/ETA");
+    add(!o.versionsFolder.empty(), "/VERSIONS:" + o.versionsFolder);
+    number(!o.versionsFolder.empty() && o.versionDays > 0, "/VERSIONDAYS", o.versionDays);
     number(true, "/R", o.retries);
     number(true, "/W", o.waitSeconds);
     return out;

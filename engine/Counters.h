@@ -2,6 +2,7 @@
 // The figures of the summary table.
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -12,6 +13,9 @@ struct CounterRow {
 struct Counters {
     CounterRow dirs, files, bytes;
     double copySeconds = 0;  // time spent copying data
+    // What the versions folder received (or, under /L, would receive), and the run folder
+    std::int64_t keptFiles = 0, keptBytes = 0;
+    std::string runFolder;
     bool stopped = false;
     bool fatal = false;
 };

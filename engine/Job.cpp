@@ -45,6 +45,7 @@ int runPass(const Options& o, Output& out, const Texts& t, Language language) {
     if (!o.noSummary && !counters.fatal) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();
         out.line(summaryBlock(counters, t, language, o.bytes, elapsed, nowNs() / 1000000000));
+        if (!o.versionsFolder.empty()) out.line(versionsLine(counters, t));
     }
     return exitCodeOf(counters);
 }

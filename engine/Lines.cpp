@@ -161,11 +161,20 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
     return h + kDashes;
 }
 
-std::string summaryBlock(const Counters& c, const Texts& t, Language language, bool exactBytes,
-                         double elapsedSeconds, std::int64_t endSeconds) {
+namespace {
+
+std::size_t summaryLabelWidth(const Texts& t) {
     std::size_t labelWidth = 8;
     for (const char* label : {t.dirs, t.fileRow, t.bytes, t.times, t.speed, t.ended})
         labelWidth = std::max(labelWidth, characters(label));
+    return labelWidth;
+}
+
+}  // namespace
+
+std::string summaryBlock(const Counters& c, const Texts& t, Language language, bool exactBytes,
+                         double elapsedSeconds, std::int64_t endSeconds) {
+    const std::size_t labelWidth = summaryLabelWidth(t);
     std::size_t widths[6];
     std::string s = std::string(kDashes) + "\n\n" + std::string(labelWidth + 2, ' ');
     for (int i = 0; i < 6; ++i) {
@@ -191,6 +200,14 @@ std::string summaryBlock(const Counters& c, const Texts& t, Language language, b
         s += labelled(t.speed, labelWidth, padLeft(buf, 24)) + "\n";
     }
     return s + "\n" + labelled(t.ended, labelWidth, formatClock(endSeconds, language));
+}
+
+std::string versionsLine(const Counters& c, const Texts& t) {
+    const std::string folder = printable(c.runFolder);
+    std::vector<char> text(folder.size() + 128);
+    std::snprintf(text.data(), text.size(), t.versionsFormat, static_cast<long long>(c.keptFiles),
+                  static_cast<long long>(c.keptBytes), folder.c_str());
+    return labelled(t.versions, summaryLabelWidth(t), text.data());
 }
 
 }  // namespace engine

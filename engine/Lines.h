@@ -25,6 +25,9 @@ std::string headerBlock(const Options& o, const Texts& t, Language language, std
 std::string summaryBlock(const Counters& c, const Texts& t, Language language, bool exactBytes,
                          double elapsedSeconds, std::int64_t endSeconds);
 
+// "Versions : 12 files, 3456 bytes in <run folder>", aligned with the summary's labels.
+std::string versionsLine(const Counters& c, const Texts& t);
+
 // A name or path as it may stand in a line: every control character (a line
 // break or tab among them, C1 controls in UTF-8 too) becomes "?", so that no
 // name can split a line or forge one.

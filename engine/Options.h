@@ -115,6 +115,10 @@ struct Options {
     bool unicodeLog = false;  // /UNILOG: the log file in UTF-16LE with a BOM
     bool eta = false;         // /ETA
 
+    // The versions folder (our own switches): what a run deletes or overwrites is kept
+    std::string versionsFolder;  // /VERSIONS:folder, empty = off
+    int versionDays = 0;         // /VERSIONDAYS:n, 0 = kept for ever
+
     // Job files
     std::string saveJob;  // /SAVE:name
     bool quit = false;    // /QUIT

@@ -91,6 +91,14 @@ const Texts kEnglish = {
     "Writing Job File",
     "\t\t\t\t  ETA %s",
     "Kept, another file system is mounted here",
+
+    "Kept",
+    "Versions",
+    "%lld files, %lld bytes in %s",
+    "Keeping File in the Versions Folder",
+    "Deleting Old Versions",
+    "The versions folder lies inside the source",
+    "The versions folder is the destination or holds it",
 };
 
 const Texts kGerman = {
@@ -168,6 +176,14 @@ const Texts kGerman = {
     "Schreiben der Auftragsdatei",
     "\t\t\t\t  voraussichtlich fertig um %s",
     "Behalten, hier ist ein anderes Dateisystem eingehängt",
+
+    "Aufbewahrt",
+    "Aufbewahrt",
+    "%lld Dateien, %lld Bytes in %s",
+    "Aufbewahren der Datei im Versionsordner",
+    "Löschen alter Versionen",
+    "Der Versionsordner liegt in der Quelle",
+    "Der Versionsordner ist das Ziel oder enthält es",
 };
 
 }  // namespace

@@ -89,6 +89,15 @@ struct Texts {
     const char* writingJob;
     const char* etaFormat;  // printf format with one %s: the time "hh:mm:ss"
     const char* mountPointKept;
+
+    // The versions folder
+    const char* kept;            // the class of a file kept in the versions folder
+    const char* versions;        // the summary's label
+    const char* versionsFormat;  // printf format: files (%lld), bytes (%lld), the run folder (%s)
+    const char* keepingFile;
+    const char* deletingOldVersions;
+    const char* versionsInSource;
+    const char* versionsHoldDestination;
 };
 
 const Texts& texts(Language language);

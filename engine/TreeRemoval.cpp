@@ -92,6 +92,11 @@ bool removeInside(int dirFd, const Place& here, const std::string& path, const R
 
 }  // namespace
 
+bool onSameMount(int dirFd, int otherDirFd) {
+    const Place a = placeOf(dirFd, ""), b = placeOf(otherDirFd, "");
+    return !a.error && !b.error && sameMount(a, b);
+}
+
 bool removeTree(int parentFd, const std::string& name, const RemovalProblem& problem) {
     const Place parent = placeOf(parentFd, "");
     if (parent.error) {

@@ -14,6 +14,9 @@ namespace engine {
 // parent, beginning with the name given.
 using RemovalProblem = std::function<void(int error, const std::string& path)>;
 
+// True when both open directories belong to the same mount.
+bool onSameMount(int dirFd, int otherDirFd);
+
 // True when all of it is gone.
 bool removeTree(int parentFd, const std::string& name, const RemovalProblem& problem);
 

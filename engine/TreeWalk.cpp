@@ -24,6 +24,7 @@
 #include "Selection.h"
 #include "StopRequest.h"
 #include "TreeRemoval.h"
+#include "Versions.h"
 
 namespace engine {
 namespace {
@@ -151,7 +152,7 @@ void TreeWalk::run() {
     SourceDir source;
     source.path = sourceRoot_;
     source.info = readFileInfo(sourceRoot_);
-    if (!checkRoots(source.info, destRootPath_)) {
+    if (!checkRoots(source.info, destRootPath_) || !checkVersions(source.info)) {
         c_.fatal = true;
         return;
     }
@@ -180,6 +181,10 @@ void TreeWalk::run() {
     walk(source, dest, 1, nullptr);
     pool_.waitIdle();
     c_.copySeconds = copying_.seconds();
+    if (keeper_ && o_.versionDays > 0 && !o_.listOnly)
+        keeper_->removeOldRuns(o_.versionDays,
+                               [this](int err, const std::string& where) { error(err, t_.deletingOldVersions, where); });
+    if (keeper_) c_.runFolder = keeper_->runFolder();
     if (takeExtendedUnsupported()) out_.line(t_.extendedUnsupported);
     if (takeDirectIoRefused()) out_.line(t_.unbufferedUnavailable);
 }
@@ -204,6 +209,115 @@ bool TreeWalk::checkRoots(const FileInfo& sourceInfo, const std::string& destina
         return false;
     }
     return true;
+}
+
+// The versions folder is placed before anything is touched; one that lies in
+// the source or holds the destination, by its path or (through links) as the
+// system sees it, is refused.
+bool TreeWalk::checkVersions(const FileInfo& sourceInfo) {
+    if (o_.versionsFolder.empty()) return true;
+    VersionsPlace place;
+    VersionsRefusal refusal =
+        placeVersions(o_.versionsFolder, withoutSlash(sourceMatchRoot_), withoutSlash(destMatchRoot_), place);
+    if (refusal == VersionsRefusal::None && o_.versionsFolder.starts_with('/')) {
+        auto holds = [](const std::vector<std::pair<dev_t, ino_t>>& chain, const FileInfo& info) {
+            return std::find(chain.begin(), chain.end(), std::pair<dev_t, ino_t>{info.dev, info.ino}) != chain.end();
+        };
+        // A folder not made yet lies where its nearest existing parent lies.
+        std::string existing = absolutePath(o_.versionsFolder);
+        while (existing != "/" && !readFileInfo(existing).isDir)
+            existing = std::filesystem::path(existing).parent_path().string();
+        const FileInfo folder = readFileInfo(o_.versionsFolder);
+        if (holds(physicalAncestors(existing), sourceInfo)) refusal = VersionsRefusal::InsideSource;
+        else if (folder.isDir && destRoot_.exists && holds(physicalAncestors(withoutSlash(destRootPath_)), folder))
+            refusal = VersionsRefusal::HoldsDestination;
+    }
+    if (refusal != VersionsRefusal::None) {
+        const char* reason = refusal == VersionsRefusal::InsideSource ? t_.versionsInSource : t_.versionsHoldDestination;
+        out_.line(std::string("\n") + t_.error + " : " + reason + " : " + printable(o_.versionsFolder) + "\n");
+        return false;
+    }
+    versionsRel_ = place.protectedRel;
+    const std::size_t slash = versionsRel_.rfind('/');
+    versionsParent_ = slash == std::string::npos ? "" : versionsRel_.substr(0, slash + 1);
+    versionsName_ = versionsRel_.substr(slash == std::string::npos ? 0 : slash + 1);
+    keeper_ = std::make_unique<VersionKeeper>(place.root, withoutSlash(destRootPath_), nowNs_ / 1000000000);
+    c_.runFolder = keeper_->runFolder();
+    return true;
+}
+
+std::string TreeWalk::relativeDir(const DirState& dest) const {
+    return dest.path.substr(std::min(dest.path.size(), destRootPath_.size()));
+}
+
+bool TreeWalk::holdsVersionsFolder(const DirState& dest) const {
+    return !versionsName_.empty() && dest.path.size() >= destRootPath_.size() &&
+           dest.path.compare(destRootPath_.size(), std::string::npos, versionsParent_) == 0;
+}
+
+// Lists the file as kept and, in a real run, keeps it: moved into the run
+// folder, or a copy left there of a file about to be replaced. False when it
+// could not be kept; the file must then stay as it is.
+bool TreeWalk::keepFile(const DirHandle& dir, const std::string& relDir, const std::string& name, bool move) {
+    const std::string path = destRootPath_ + relDir + name;
+    const FileInfo info = readFileInfoAt(dir->get(), name.c_str(), true);
+    if (!info.exists && !info.error) return true;  // gone meanwhile: nothing to keep, nothing to lose
+    int err = info.error;
+    if (!err && !o_.listOnly)
+        err = move ? keeper_->keepMove(dir, relDir, name.c_str()) : keeper_->keepCopy(dir, relDir, name.c_str());
+    if (err) {
+        error(err, t_.keepingFile, path);
+        count(&Counters::files, &CounterRow::failed);
+        return false;
+    }
+    c_.keptFiles += 1;
+    c_.keptBytes += info.size;
+    if (!o_.noFileList) out_.line(engine::fileLine(o_, t_.kept, info.size, info.mtimeNs, path, path));
+    return true;
+}
+
+// An extra directory that is purged: a link is kept as a link; a real
+// directory has every file below it kept and is removed once empty.
+void TreeWalk::keepExtraDir(const DirState& dest, const std::string& name, const FileInfo& info) {
+    if (info.isLink) {
+        keepFile(dest.fd, relativeDir(dest), name, true);
+        return;
+    }
+    if (holdsSource(info)) {
+        out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + printable(withSlash(dest.path + name)));
+        return;
+    }
+    if (!keepTree(dest.fd, relativeDir(dest), name) && !o_.listOnly) count(&Counters::dirs, &CounterRow::failed);
+}
+
+// Keeps the files below the directory, never following a link or entering
+// another mount, and leaves the versions folder where it lies; true when the
+// directory is gone.
+bool TreeWalk::keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name) {
+    const std::string rel = relDir + name;
+    if (rel == versionsRel_) return false;
+    const std::string path = destRootPath_ + rel + "/";
+    DirHandle dir = openDirAt(parent->get(), name.c_str(), false);
+    DirNames names;
+    if (!dir || !names.read(dir->get())) {
+        error(errno, t_.deletingExtraDir, path);
+        return false;
+    }
+    if (!onSameMount(parent->get(), dir->get())) {
+        out_.line("\t" + std::string(t_.mountPointKept) + "\t" + printable(path));
+        return false;
+    }
+    bool gone = names.readError() == 0;
+    if (!gone) error(names.readError(), t_.deletingExtraDir, path);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const FileInfo entry = readFileInfoAt(dir->get(), names[i], true);
+        const bool isDir = entry.isDir && !entry.isLink;
+        gone = (isDir ? keepTree(dir, rel + "/", names[i]) : keepFile(dir, rel + "/", names[i], true)) && gone;
+    }
+    if (!gone || o_.listOnly) return false;
+    if (::unlinkat(parent->get(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+    error(errno, t_.deletingExtraDir, path);
+    return false;
 }
 
 // Every entry that cannot be read, and a listing cut short, is an error: its
@@ -260,7 +374,9 @@ TreeWalk::DestView TreeWalk::readDest(const DirState& dest, const Listing& listi
     view.holdsDir.resize(listing.dirs.size());
     if (!dest.existedBefore || !dest.fd) return view;
     int readError = 0;  // as before: what cannot be read of the destination is simply not there
+    const bool holdsVersions = holdsVersionsFolder(dest);
     forEachName(dest.fd->get(), [&](const char* name) {
+        if (holdsVersions && versionsName_ == name) return;  // no part of the mirror
         if (std::size_t i = indexOf(listing.files, name); i < listing.files.size()) {
             view.holdsFile[i] = true;
         } else if (std::size_t j = indexOf(listing.dirs, name); j < listing.dirs.size()) {
@@ -317,6 +433,8 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     ancestors_.emplace_back(source.info.dev, source.info.ino);
     if (!o_.excludeExtra) handleExtras(dest, destView.extras, listing);
     const auto& partials = destView.partials;
+    // A source entry of the versions folder's name is not copied into it.
+    const bool holdsVersions = holdsVersionsFolder(dest);
     std::vector<FileInfo> destFiles;
     for (std::size_t i = 0, batchStart = 0; i < files.size(); ++i) {
         if (checkStop()) break;
@@ -325,6 +443,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
             readDestBatch(dest, destView, files, i, destFiles);
         }
         const Entry& file = files[i];
+        if (holdsVersions && versionsName_ == file.name) continue;
         std::string leftover;
         if (!partials.empty()) {
             auto it = std::lower_bound(partials.begin(), partials.end(), std::pair<std::string, std::string>{file.name, ""});
@@ -339,6 +458,7 @@ void TreeWalk::walk(const SourceDir& source, DirState& dest, int level, const st
     for (std::size_t i = 0; i < listing.dirs.size(); ++i) {
         if (!descend || checkStop()) break;
         const Entry& dir = listing.dirs[i];
+        if (holdsVersions && versionsName_ == dir.name) continue;
         const FileInfo destDir = destView.holdsDir[i] ? readFileInfoAt(dest.fd->get(), dir.name, o_.copyLinks) : FileInfo{};
         handleSubdir(source, dest, dir, destDir, level, pending);
     }
@@ -388,7 +508,8 @@ void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>
         FileInfo info = readFileInfoAt(dest.fd->get(), name.c_str(), o_.copyLinks);
         if (info.exists) extras.emplace_back(name, info);
     }
-    const bool mayDelete = o_.purge && dest.inTree && !o_.listOnly && listing.complete && dest.fd;
+    const bool deletes = o_.purge && dest.inTree && listing.complete && dest.fd;
+    const bool mayDelete = deletes && !o_.listOnly;
     for (const auto& [name, info] : extras) {
         const std::string path = dest.path + name;
         const std::string matchPath = destMatchPath(path);
@@ -396,7 +517,8 @@ void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>
             if (dirExcludedByName(o_, name, matchPath)) continue;
             count(&Counters::dirs, &CounterRow::extras);
             if (!o_.noDirList) out_.line(dirLine(o_, t_.extraDir, -1, withSlash(path)));
-            if (mayDelete) removeExtraDir(dest, name, info);
+            if (deletes && keeper_) keepExtraDir(dest, name, info);
+            else if (mayDelete) removeExtraDir(dest, name, info);
             continue;
         }
         if (!nameSelected(o_, name, matchPath) && !o_.reportAllExtras) continue;
@@ -404,7 +526,9 @@ void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>
         count(&Counters::bytes, &CounterRow::extras, info.size);
         if (!o_.noFileList)
             out_.line(engine::fileLine(o_, t_.extraFile, info.size, info.mtimeNs, path, path));
-        if (mayDelete && nameSelected(o_, name, matchPath) && ::unlinkat(dest.fd->get(), name.c_str(), 0) != 0) {
+        if (deletes && keeper_ && nameSelected(o_, name, matchPath)) {
+            keepFile(dest.fd, relativeDir(dest), name, true);
+        } else if (mayDelete && nameSelected(o_, name, matchPath) && ::unlinkat(dest.fd->get(), name.c_str(), 0) != 0) {
             error(errno, t_.deletingExtraFile, path);
             count(&Counters::files, &CounterRow::failed);
         }
@@ -489,6 +613,11 @@ void TreeWalk::handleFile(const SourceDir& source, DirState& dest, const Entry& 
                                        std::time(nullptr));
             !line.empty())
             out_.line(line);
+    // What is about to be replaced is kept first; what cannot be kept is not replaced.
+    if (keeper_ && destInfo.exists && (o_.copyData || link) && !keepFile(dest.fd, relativeDir(dest), file.name, false)) {
+        count(&Counters::bytes, &CounterRow::failed, size);
+        return;
+    }
     if (o_.listOnly) {
         count(&Counters::files, &CounterRow::copied);
         count(&Counters::bytes, &CounterRow::copied, size);
@@ -626,6 +755,13 @@ void TreeWalk::handleSubdir(const SourceDir& source, DirState& dest, const Entry
 // afterwards (nothing once the link is gone).
 FileInfo TreeWalk::replaceDestLink(const DirState& dest, const char* name, const std::string& path) {
     const bool replace = o_.purge && dest.inTree && !o_.noCopy;
+    if (replace && keeper_) {
+        if (keepFile(dest.fd, relativeDir(dest), name, true)) return FileInfo{};
+        count(&Counters::dirs, &CounterRow::total);
+        FileInfo kept;
+        kept.exists = true;
+        return kept;
+    }
     if (replace && (o_.listOnly || ::unlinkat(dest.fd->get(), name, 0) == 0 || errno == ENOENT)) return FileInfo{};
     count(&Counters::dirs, &CounterRow::total);
     if (replace) {

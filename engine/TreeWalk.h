@@ -9,7 +9,9 @@
 // tree being purged or moved; a directory that leads back into one already
 // being walked is skipped; the destination, when it lies inside the source,
 // is not walked as part of the source; a destination directory that is the
-// source root or lies inside the source tree is never written into.
+// source root or lies inside the source tree is never written into; with a
+// versions folder nothing is deleted or replaced before it is kept there, and
+// a versions folder inside the destination is no part of the mirror.
 
 #include <sys/types.h>
 
@@ -32,6 +34,7 @@
 #include "PartialFile.h"
 #include "RangeSplit.h"
 #include "Texts.h"
+#include "Versions.h"
 
 namespace engine {
 
@@ -97,6 +100,12 @@ private:
 
     void walk(const SourceDir& source, DirState& dest, int level, const std::shared_ptr<Pending>& parentPending);
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
+    bool checkVersions(const FileInfo& sourceInfo);
+    bool holdsVersionsFolder(const DirState& dest) const;
+    std::string relativeDir(const DirState& dest) const;
+    bool keepFile(const DirHandle& dir, const std::string& relDir, const std::string& name, bool move);
+    void keepExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
+    bool keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name);
     bool readSource(const SourceDir& dir, Listing& listing);
     DestView readDest(const DirState& dest, const Listing& listing);
     bool isLeftoverOf(const DirState& dest, const Listing& listing, const char* name, DestView& view);
@@ -135,6 +144,11 @@ private:
     std::vector<std::pair<dev_t, ino_t>> sourceAncestors_;  // the source root and all above it
     // The roots as given (with "/") and as absolute paths for exclusions.
     std::string sourceRoot_, destRootPath_, sourceMatchRoot_, destMatchRoot_;
+    // The versions folder: the keeper (null without /VERSIONS) and, when the
+    // folder lies inside the destination, its path there ("a/b"), split into
+    // the directory holding it ("a/") and its name ("b").
+    std::unique_ptr<VersionKeeper> keeper_;
+    std::string versionsRel_, versionsParent_, versionsName_;
     BusyTime copying_;
     RangeSplit split_;
     CopyPool pool_;  // last: its threads end before the rest goes

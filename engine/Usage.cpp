@@ -143,6 +143,24 @@ const char* const kEnglish = R"(
   /NOSD /NODD   no source / destination directory in the job file: it
                 comes from the line that uses the job.
 
+ Versions folder (switches of this engine's own, not Robocopy's):
+  /VERSIONS:folder  keep every file the run deletes or replaces (/PURGE,
+                /MIR, a file copied over an existing one) in the run folder
+                <root>/yyyy-MM-dd HHmmss/<its path in the destination>, with
+                its mode and times; a link stays a link. The root: a relative
+                folder lies inside the destination and is never copied into,
+                listed as an extra or purged; an absolute folder gets one
+                subfolder per destination, named after its path with "/" as
+                "_". A folder inside the source is refused. On the same file
+                system a file is renamed there (or linked, when replaced),
+                elsewhere copied and then removed. A file that cannot be kept
+                is neither deleted nor replaced (an error, exit code 8).
+                /L lists the files as "Kept"; the summary ends with
+                "Versions : n files, n bytes in <run folder>".
+  /VERSIONDAYS:n  at the end of the run remove the run folders more than n
+                days old (0 = keep them for ever, the default); nothing else
+                in the root is touched.
+
  Links and special files:
   Without /SL a symbolic link is followed, as Windows follows a junction: a
   link to a file is copied as a plain file with the target's data, a link to
@@ -307,6 +325,25 @@ const char* const kGerman = R"(
   /QUIT         nach dem Verarbeiten der Zeile enden (mit /SAVE: nur speichern).
   /NOSD /NODD   kein Quell- / Zielverzeichnis in der Auftragsdatei: es kommt
                 aus der Zeile, die den Auftrag benutzt.
+
+ Versionsordner (eigene Optionen dieses Kopiermoduls, keine von Robocopy):
+  /VERSIONS:Ordner  jede Datei, die der Lauf löscht oder ersetzt (/PURGE,
+                /MIR, eine über eine vorhandene kopierte Datei), im Laufordner
+                <Wurzel>/yyyy-MM-dd HHmmss/<ihr Pfad im Ziel> aufbewahren, mit
+                Rechten und Zeiten; ein Link bleibt ein Link. Die Wurzel: ein
+                relativer Ordner liegt im Ziel und wird nie beschrieben, als
+                zusätzlich gemeldet oder gelöscht; ein absoluter Ordner erhält
+                je Ziel einen Unterordner, benannt nach dessen Pfad mit "_"
+                statt "/". Ein Ordner in der Quelle wird abgelehnt. Im selben
+                Dateisystem wird eine Datei dorthin umbenannt (oder, wenn sie
+                ersetzt wird, verknüpft), sonst kopiert und dann entfernt. Eine
+                Datei, die nicht aufbewahrt werden kann, wird weder gelöscht
+                noch ersetzt (ein Fehler, Rückgabewert 8). /L zeigt die
+                Dateien als "Aufbewahrt"; die Zusammenfassung endet mit
+                "Aufbewahrt : n Dateien, n Bytes in <Laufordner>".
+  /VERSIONDAYS:n  am Ende des Laufs die Laufordner entfernen, die älter als
+                n Tage sind (0 = für immer behalten, die Vorgabe); sonst wird
+                in der Wurzel nichts angerührt.
 
  Links und Sonderdateien:
   Ohne /SL wird einem symbolischen Link gefolgt, wie Windows einer Verzeich-

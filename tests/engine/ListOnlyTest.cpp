@@ -69,7 +69,8 @@ void makeTrees(const TempDir& dir) {
                            {"extra.txt", "extra"},
                            {"extradir/x.txt", "x"},
                            {"mismatch/", ""},
-                           {"sub/", ""}});
+                           {"sub/", ""},
+                           {".versions/2000-01-01 000000/old.txt", "kept long ago"}});
     fs::create_symlink("same.txt", dir / "dst/extralink");
     makeTree(dir / "logs", {{"old.log", "last night's report\n"},
                             {"job.RCJ", "/LOG:" + (dir / "logs/fromjob.log") + "\r\n/UNILOG+:" +
@@ -110,6 +111,9 @@ std::vector<ListOnlyCase> cases(const TempDir& dir) {
                     "/DCOPY:DAT", "/CREATE", "/R:0", "/W:0"}});
     all.push_back({{"/MIR", "/MOV", "/MT:8", "/SL", "/XX", "/XL", "/IS"}});
     all.push_back({{"/E", "/PURGE", "/NOCOPY", "/SECFIX", "/TIMFIX"}});
+    all.push_back({{"/VERSIONS:.versions"}});
+    all.push_back({{"/MIR", "/VERSIONS:.versions", "/VERSIONDAYS:1"}});
+    all.push_back({{"/MIR", "/SL", "/VERSIONS:" + (dir / "logs/versions"), "/VERSIONDAYS:1"}});
     return all;
 }
 
