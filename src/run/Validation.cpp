@@ -74,8 +74,9 @@ bool liesInside(const QString& path, const QString& container)
 // The engine keeps a relative versions folder inside each destination and
 // makes a subfolder per destination in an absolute one. Refused here: a
 // negative day count, a relative folder that leads out of the destination
-// (or is the destination), and an absolute one that a pass would copy or
-// delete: inside a source, or the same as, around or inside a destination.
+// (or is the destination), and an absolute one inside a source (its copies
+// would be copied again) or the same as or around a destination. Inside a
+// destination it is fine: the engine leaves it out of the mirror.
 bool checkVersionsFolder(const ProjectSettings& settings)
 {
     const QString folder = TrimText(settings.RobocopyVersionsFolder);
@@ -101,10 +102,6 @@ bool checkVersionsFolder(const ProjectSettings& settings)
         if (liesInside(destination, folder))
             return ReportJobFailure(QStringLiteral("Der Versionsordner \"%1\" darf das Zielverzeichnis \"%2\" weder "
                                                    "sein noch enthalten.")
-                                        .arg(folder, destination), 1);
-        if (liesInside(folder, destination))
-            return ReportJobFailure(QStringLiteral("Der Versionsordner \"%1\" liegt im Zielverzeichnis \"%2\"; "
-                                                   "einen Ordner im Ziel geben Sie relativ zum Ziel an.")
                                         .arg(folder, destination), 1);
     }
     return true;

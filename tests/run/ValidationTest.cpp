@@ -65,10 +65,6 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
         return QStringLiteral("Der Versionsordner \"%1\" darf das Zielverzeichnis \"%2\" weder sein noch enthalten.")
             .arg(folder, destination);
     };
-    const auto inDestination = [](const QString& folder, const QString& destination) {
-        return QStringLiteral("Der Versionsordner \"%1\" liegt im Zielverzeichnis \"%2\"; einen Ordner im Ziel "
-                              "geben Sie relativ zum Ziel an.").arg(folder, destination);
-    };
     const QList<Case> cases = {
         {"all fine", [](ProjectSettings&) {}, false, "", "", 0},
         {"empty Robocopy path, missing source not looked at",
@@ -162,8 +158,7 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
          }, false, holdsDestination(path("B/Daten"), path("B/Daten")),
          holdsDestination(path("B/Daten"), path("B/Daten")) + " (1)", 1},
         {"absolute versions folder inside the destination",
-         [this](ProjectSettings& s) { s.RobocopyVersionsFolder = path("Ziel/.v"); }, false,
-         inDestination(path("Ziel/.v"), path("Ziel")), inDestination(path("Ziel/.v"), path("Ziel")) + " (1)", 1},
+         [this](ProjectSettings& s) { s.RobocopyVersionsFolder = path("Ziel/.v"); }, false, "", "", 0},
         {"versions folder inside the second pair's source", [this](ProjectSettings& s) {
              s.DirPairs = {{path("Daten"), path("Z1")}, {path("Zweite"), path("Z2")}};
              s.RobocopyVersionsFolder = path("Zweite/v");
