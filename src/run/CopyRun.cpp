@@ -12,7 +12,7 @@
 #include "run/LineCutter.h"
 #include "run/RunProgress.h"
 #include "run/Validation.h"
-#include "run/VersionsSummary.h"
+#include "run/KeptSummary.h"
 #include "support/AppState.h"
 #include "support/CheckedFileWriter.h"
 #include "support/CommandLineSplitter.h"

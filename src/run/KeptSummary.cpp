@@ -1,4 +1,4 @@
-#include "run/VersionsSummary.h"
+#include "run/KeptSummary.h"
 
 #include "run/TrialReport.h"
 
