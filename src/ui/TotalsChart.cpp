@@ -25,6 +25,7 @@ QColor barColour(EntryClass entryClass)
     case EntryClass::Mismatch: return QColor(230, 140, 20);
     case EntryClass::Skipped:
     case EntryClass::Same: return QColor(150, 150, 150);
+    case EntryClass::Kept: return QColor(40, 150, 110); // safe, and no copy work
     default: return QColor(60, 120, 200);
     }
 }
