@@ -238,12 +238,25 @@ bool TreeWalk::checkVersions(const FileInfo& sourceInfo) {
         return false;
     }
     versionsRel_ = place.protectedRel;
+    versionsFolder_ = place.folder;
     const std::size_t slash = versionsRel_.rfind('/');
     versionsParent_ = slash == std::string::npos ? "" : versionsRel_.substr(0, slash + 1);
     versionsName_ = versionsRel_.substr(slash == std::string::npos ? 0 : slash + 1);
     keeper_ = std::make_unique<VersionKeeper>(place.root, withoutSlash(destRootPath_), nowNs_ / 1000000000);
     c_.runFolder = keeper_->runFolder();
     return true;
+}
+
+// The versions folder known by what it is, not by its name: a path through a
+// link may lead it into the destination under another name.
+bool TreeWalk::isVersionsFolder(const FileInfo& info) {
+    if (!keeper_ || !info.isDir || info.isLink) return false;
+    if (versionsId_ == std::pair<dev_t, ino_t>{0, 0}) {
+        const FileInfo folder = readFileInfo(versionsFolder_);
+        if (!folder.exists || !folder.isDir) return false;
+        versionsId_ = {folder.dev, folder.ino};
+    }
+    return versionsId_ == std::pair<dev_t, ino_t>{info.dev, info.ino};
 }
 
 std::string TreeWalk::relativeDir(const DirState& dest) const {
@@ -287,18 +300,21 @@ void TreeWalk::keepExtraDir(const DirState& dest, const std::string& name, const
         out_.line("\t" + std::string(t_.sourceInsideTarget) + "\t" + printable(withSlash(dest.path + name)));
         return;
     }
-    if (!keepTree(dest.fd, relativeDir(dest), name) && !o_.listOnly) count(&Counters::dirs, &CounterRow::failed);
+    bool failed = false;
+    keepTree(dest.fd, relativeDir(dest), name, failed);
+    if (failed) count(&Counters::dirs, &CounterRow::failed);
 }
 
 // Keeps the files below the directory, never following a link or entering
-// another mount, and leaves the versions folder where it lies; true when the
-// directory is gone.
-bool TreeWalk::keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name) {
+// another mount, and leaves the versions folder where it lies (no failure:
+// what holds it stays); true when the directory is gone.
+bool TreeWalk::keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name, bool& failed) {
     const std::string rel = relDir + name;
     if (rel == versionsRel_) return false;
     const std::string path = destRootPath_ + rel + "/";
     DirHandle dir = openDirAt(parent->get(), name.c_str(), false);
     DirNames names;
+    failed = true;  // until the end says otherwise
     if (!dir || !names.read(dir->get())) {
         error(errno, t_.deletingExtraDir, path);
         return false;
@@ -307,15 +323,21 @@ bool TreeWalk::keepTree(const DirHandle& parent, const std::string& relDir, cons
         out_.line("\t" + std::string(t_.mountPointKept) + "\t" + printable(path));
         return false;
     }
-    bool gone = names.readError() == 0;
-    if (!gone) error(names.readError(), t_.deletingExtraDir, path);
+    failed = names.readError() != 0;
+    if (failed) error(names.readError(), t_.deletingExtraDir, path);
+    bool holdsVersions = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const FileInfo entry = readFileInfoAt(dir->get(), names[i], true);
         const bool isDir = entry.isDir && !entry.isLink;
-        gone = (isDir ? keepTree(dir, rel + "/", names[i]) : keepFile(dir, rel + "/", names[i], true)) && gone;
+        bool failedInside = false;
+        if (isDir && isVersionsFolder(entry)) holdsVersions = true;
+        else if (isDir && !keepTree(dir, rel + "/", names[i], failedInside) && !failedInside) holdsVersions = true;
+        else if (!isDir && !keepFile(dir, rel + "/", names[i], true)) failedInside = true;
+        failed = failed || failedInside;
     }
-    if (!gone || o_.listOnly) return false;
+    if (failed || holdsVersions || o_.listOnly) return false;
     if (::unlinkat(parent->get(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+    failed = true;
     error(errno, t_.deletingExtraDir, path);
     return false;
 }
@@ -514,7 +536,7 @@ void TreeWalk::handleExtras(const DirState& dest, const std::vector<std::string>
         const std::string path = dest.path + name;
         const std::string matchPath = destMatchPath(path);
         if (info.isDir) {
-            if (dirExcludedByName(o_, name, matchPath)) continue;
+            if (dirExcludedByName(o_, name, matchPath) || isVersionsFolder(info)) continue;
             count(&Counters::dirs, &CounterRow::extras);
             if (!o_.noDirList) out_.line(dirLine(o_, t_.extraDir, -1, withSlash(path)));
             if (deletes && keeper_) keepExtraDir(dest, name, info);

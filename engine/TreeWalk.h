@@ -102,10 +102,11 @@ private:
     bool checkRoots(const FileInfo& sourceInfo, const std::string& destination);
     bool checkVersions(const FileInfo& sourceInfo);
     bool holdsVersionsFolder(const DirState& dest) const;
+    bool isVersionsFolder(const FileInfo& info);
     std::string relativeDir(const DirState& dest) const;
     bool keepFile(const DirHandle& dir, const std::string& relDir, const std::string& name, bool move);
     void keepExtraDir(const DirState& dest, const std::string& name, const FileInfo& info);
-    bool keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name);
+    bool keepTree(const DirHandle& parent, const std::string& relDir, const std::string& name, bool& failed);
     bool readSource(const SourceDir& dir, Listing& listing);
     DestView readDest(const DirState& dest, const Listing& listing);
     bool isLeftoverOf(const DirState& dest, const Listing& listing, const char* name, DestView& view);
@@ -149,6 +150,8 @@ private:
     // the directory holding it ("a/") and its name ("b").
     std::unique_ptr<VersionKeeper> keeper_;
     std::string versionsRel_, versionsParent_, versionsName_;
+    std::string versionsFolder_;                // absolute, as placed
+    std::pair<dev_t, ino_t> versionsId_{0, 0};  // once it exists
     BusyTime copying_;
     RangeSplit split_;
     CopyPool pool_;  // last: its threads end before the rest goes

@@ -57,6 +57,7 @@ VersionsRefusal placeVersions(const std::string& folder, const std::string& sour
     // A relative folder inside a destination that lies inside the source is
     // no part of the source's walk (the destination never is).
     if (within(folderAbs, sourceAbs) && (absolute || !insideDestination)) return VersionsRefusal::InsideSource;
+    place.folder = folderAbs;
     place.protectedRel = insideDestination ? folderAbs.substr(destAbs == "/" ? 1 : destAbs.size() + 1) : "";
     return VersionsRefusal::None;
 }

@@ -30,6 +30,7 @@ enum class VersionsRefusal { None, InsideSource, HoldsDestination };
 struct VersionsPlace {
     std::string root;          // absolute
     std::string protectedRel;  // the folder's path inside the destination ("" when it lies outside)
+    std::string folder;        // absolute: the folder itself, for an absolute one the parent of every root
 };
 
 // Where the versions of the destination go; sourceAbs and destAbs are

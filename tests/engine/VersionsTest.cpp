@@ -126,6 +126,25 @@ TEST(EngineVersions, MirrorFromAnEmptySourceKeepsEveryFileAndCopyingTheRunBackRe
     }
 }
 
+// Putting a run back replaces what is there now, and that is kept in a run
+// folder of its own (" (2)" when in the same second), so it can be undone.
+TEST(EngineVersions, PuttingARunBackKeepsWhatItReplaces) {
+    TempDir dir;
+    makeTree(dir / "src", {{"a.txt", "second", 10}});
+    makeTree(dir / "dst", {{"a.txt", "first", 5000}});
+    const RunResult run = runEngine({dir / "src", dir / "dst", "/MIR", "/VERSIONS:.v", "/R:0", "/W:0"});
+    const std::string first = versionsLine(run.output).runFolder;
+    ASSERT_EQ(readTree(first), (Tree{{"a.txt", "first"}})) << run.output;
+    const RunResult back = runEngine({first, dir / "dst", "/E", "/IS", "/IT", "/COPY:DAT", "/DCOPY:T", "/SL",
+                                      "/VERSIONS:.v", "/R:0", "/W:0"});
+    EXPECT_EQ(back.exitCode, 1) << back.output;
+    EXPECT_EQ(readText(dir / "dst/a.txt"), "first");
+    const std::string second = versionsLine(back.output).runFolder;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(readTree(second), (Tree{{"a.txt", "second"}})) << back.output;
+    EXPECT_EQ(readTree(first), (Tree{{"a.txt", "first"}})) << back.output;
+}
+
 // pairName: what the engine names an absolute versions folder's subfolder.
 TEST(EngineVersions, AnAbsoluteFolderGetsOneSubfolderPerDestination) {
     EXPECT_EQ(engine::versionsPairName("/srv/backup/daten"), "srv_backup_daten");
@@ -355,6 +374,7 @@ TEST(EngineVersions, ARelativeFolderIsNoPartOfTheMirror) {
     makeTree(second / "dst", {{"backup/versions/2000-01-01 000000/old.txt", "old"}, {"backup/other.txt", "other"}});
     const RunResult deeper =
         runEngine({second / "src", second / "dst", "/MIR", "/VERSIONS:backup/versions", "/R:0", "/W:0"});
+    EXPECT_EQ(deeper.exitCode, 3) << "what holds the versions folder stays, and that is no failure\n" << deeper.output;
     const std::string run2 = fs::path(versionsLine(deeper.output).runFolder).filename();
     EXPECT_EQ(readTree(second / "dst/backup"), (Tree{{"versions/", ""},
                                                   {"versions/2000-01-01 000000/", ""},
@@ -363,6 +383,24 @@ TEST(EngineVersions, ARelativeFolderIsNoPartOfTheMirror) {
                                                   {"versions/" + run2 + "/backup/", ""},
                                                   {"versions/" + run2 + "/backup/other.txt", "other"}}))
         << deeper.output;
+
+    // An absolute folder whose path leads through a link into the destination:
+    // known by what it is, it is no extra either.
+    TempDir third;
+    makeTree(third / "src", {{"a.txt", "new", 10}});
+    makeTree(third / "dst", {{"a.txt", "old", 5000}, {"v/2000-01-01 000000/old.txt", "old"}});
+    fs::create_directory_symlink(third / "dst", third / "link");
+    const RunResult linked = runEngine({third / "src", third / "dst", "/MIR", "/VERSIONS:" + (third / "link/v"), "/R:0", "/W:0"});
+    EXPECT_EQ(linked.exitCode, 1) << linked.output;
+    EXPECT_FALSE(has(linked, "EXTRA")) << linked.output;
+    const std::string run3 = fs::path(versionsLine(linked.output).runFolder).filename();
+    const std::string pair = versionsPairName(third / "dst");
+    EXPECT_EQ(readTree(third / "dst/v"), (Tree{{"2000-01-01 000000/", ""},
+                                               {"2000-01-01 000000/old.txt", "old"},
+                                               {pair + "/", ""},
+                                               {pair + "/" + run3 + "/", ""},
+                                               {pair + "/" + run3 + "/a.txt", "old"}}))
+        << linked.output;
 }
 
 struct RefusedCase {
