@@ -6,6 +6,7 @@
 #include "run/TrialReport.h"
 #include "run/TrialRun.h"
 #include "support/AppState.h"
+#include "support/TextCompare.h"
 
 #include <QByteArray>
 
@@ -67,7 +68,7 @@ int PrintTrialOnConsole(const Listing& listing, bool purges)
     printTotals(QStringLiteral("Gesamt"), listing.totals());
     const Deletions deletions = CountDeletions(listing, purges);
     if (deletions.any())
-        writeOut(DeletionText(deletions).toUtf8() + '\n');
+        writeOut(DeletionText(deletions, TrimText(settings.RobocopyVersionsFolder)).toUtf8() + '\n');
     for (const QString& note : listing.notes())
         writeOut(QStringLiteral("Hinweis: %1\n").arg(note).toUtf8());
     printEntries(listing);

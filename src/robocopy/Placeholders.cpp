@@ -170,6 +170,9 @@ QString ExpandPlaceholders(const QString& text)
                                       inPass ? appState().PassSource : settings.CopySource);
     result = replaceIgnoringAsciiCase(result, QStringLiteral("@DEST@"),
                                       inPass ? appState().PassDestination : settings.CopyDestination);
-    result = replaceIgnoringAsciiCase(result, QStringLiteral("@SUMMARY@"), ExtractSummary());
+    // The pass's versions line ends the summary, in the summary's form.
+    const QString kept = appState().KeptSummary;
+    result = replaceIgnoringAsciiCase(result, QStringLiteral("@SUMMARY@"),
+                                      kept.isEmpty() ? ExtractSummary() : ExtractSummary() + kept + QLatin1Char('\r'));
     return TrimText(result);
 }

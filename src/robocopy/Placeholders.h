@@ -22,4 +22,5 @@ QString RunStopText();
 QString ExtractSummary();
 // Replaces @DATUM@, @RESULTSHORT@, @ROBOCOPYRESULT@, @RESULT@, @SRC@, @DEST@
 // and @SUMMARY@ (without regard to case, in this order) and trims the result.
+// @SUMMARY@ ends with the pass's KeptSummary line when there is one.
 QString ExpandPlaceholders(const QString& text);

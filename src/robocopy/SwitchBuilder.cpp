@@ -73,6 +73,12 @@ public:
         if (IsDayNumber(days))
             add(QLatin1String(switchText) + RobocopyDateText(days));
     }
+    // A path value joined to its switch ("/VERSIONS:"), quoted as a list
+    // entry is, so that the switch and its path stay one argument.
+    void addPath(const char* switchText, const QString& path)
+    {
+        add(QLatin1String(switchText) + listArgument(path));
+    }
     void appendVerbatim(const QString& text) { m_text += QLatin1Char(' ') + text; }
     QString text() const { return m_text; }
 
@@ -206,6 +212,12 @@ QString BuildRobocopyParameters(const ProjectSettings& s, RobocopyVersion build)
     out.addDate("/MINLAD:", s.RobocopyMinLastFileAccess);
     out.addNumberText("/MON:", s.RobocopyMonitorChanges);
     out.addNumberText("/MOT:", s.RobocopyMonitorMinutes);
+    // The engine's own switches; it makes each pair's subfolder itself.
+    const QString versionsFolder = TrimText(s.RobocopyVersionsFolder);
+    if (!versionsFolder.isEmpty()) {
+        out.addPath("/VERSIONS:", versionsFolder);
+        out.add(QStringLiteral("/VERSIONDAYS:%1").arg(s.RobocopyVersionsDays));
+    }
     out.appendVerbatim(s.RobocopyParameter);
     return out.text();
 }

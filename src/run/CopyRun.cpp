@@ -12,6 +12,7 @@
 #include "run/LineCutter.h"
 #include "run/RunProgress.h"
 #include "run/Validation.h"
+#include "run/KeptSummary.h"
 #include "support/AppState.h"
 #include "support/CheckedFileWriter.h"
 #include "support/CommandLineSplitter.h"
@@ -40,6 +41,8 @@ const QString resultBlockBorder = QString(154, QLatin1Char('*'));
 // reason.
 constexpr qint64 eventIntervalMilliseconds = 10;
 constexpr int linesPerClockReading = 32;
+// The engine's versions line follows its summary table, at the end of a pass.
+constexpr qsizetype keptSummarySearchLines = 30;
 
 QString timeStamp()
 {
@@ -128,6 +131,18 @@ void appendOutputLines(const QStringList& lines)
         frontEnd().appendOutputLine(line);
 }
 
+// The engine's versions line among the last lines of this pass, in German;
+// empty when there is none.
+QString keptSummaryOfPass(qsizetype passStart)
+{
+    const FrontEnd& output = frontEnd();
+    const qsizetype count = output.outputLineCount();
+    for (qsizetype i = count - 1; i >= qMax(passStart, count - keptSummarySearchLines); --i)
+        if (const std::optional<KeptSummary> kept = ParseKeptSummary(output.outputLine(i)))
+            return KeptSummaryText(*kept);
+    return QString();
+}
+
 // `startFailure`: why the copy tool could not be started, empty when it ran.
 void appendResultBlock(const QString& startFailure)
 {
@@ -138,6 +153,8 @@ void appendResultBlock(const QString& startFailure)
     appendOutputLines(ExpandPlaceholders(QStringLiteral("@RESULT@")).split(QStringLiteral("\r\n")));
     if (!startFailure.isEmpty())
         appendOutputLines({startFailure});
+    if (!state.KeptSummary.isEmpty())
+        appendOutputLines({state.KeptSummary});
     appendOutputLines({QString()});
     if (state.RobocopyVersion == RobocopyVersion::XP026)
         appendOutputLines({
@@ -217,6 +234,7 @@ bool StartCopy(const QString& source, const QString& destination, bool continues
     state.CancelRequested = false;
     state.RunStopCause = StopCause::None;
     state.StopSignal = 0;
+    state.KeptSummary.clear();
 
     DetectRobocopyBuild();
     prepareReportLogPath();
@@ -239,7 +257,9 @@ bool StartCopy(const QString& source, const QString& destination, bool continues
     if (!QFileInfo(source).isDir())
         return ReportJobFailure(QStringLiteral("Das Quellverzeichnis \"%1\" existiert nicht.").arg(source), 1);
 
-    appendResultBlock(runCopyTool(source, destination));
+    const QString startFailure = runCopyTool(source, destination);
+    state.KeptSummary = keptSummaryOfPass(passStart);
+    appendResultBlock(startFailure);
     // Both were counted when they happened; here they are told and recorded.
     if (state.RunStopCause != StopCause::None)
         TellJobFailure(RunStopText() + QLatin1Char('.'), state.RunStopCause == StopCause::User ? 32 : 16);

@@ -32,8 +32,11 @@ Deletions CountDeletions(const Listing& listing, bool purges)
     return deletions;
 }
 
-QString DeletionText(const Deletions& deletions)
+QString DeletionText(const Deletions& deletions, const QString& versionsFolder)
 {
+    if (!versionsFolder.isEmpty())
+        return QStringLiteral("Im Ziel würden %1 in den Versionsordner \"%2\" verschoben und %3 gelöscht.")
+            .arg(FileCountText(deletions.files), versionsFolder, DirectoryCountText(deletions.directories));
     return QStringLiteral("Im Ziel würden %1 und %2 gelöscht.")
         .arg(FileCountText(deletions.files), DirectoryCountText(deletions.directories));
 }

@@ -21,5 +21,6 @@ bool SwitchesPurge(const QString& switches);
 // an extra directory holds as extras too (ExtraContents).
 Deletions CountDeletions(const Listing& listing, bool purges);
 
-// "Im Ziel würden N Dateien und M Verzeichnisse gelöscht."
-QString DeletionText(const Deletions& deletions);
+// "Im Ziel würden N Dateien und M Verzeichnisse gelöscht."; with a versions
+// folder the files are named as moved into it instead.
+QString DeletionText(const Deletions& deletions, const QString& versionsFolder = QString());

@@ -10,7 +10,7 @@ struct ClassText {
 };
 
 // The copy tool's class texts in English and German.
-constexpr std::array<ClassText, 20> classTexts = {{
+constexpr std::array<ClassText, 22> classTexts = {{
     {"New File", EntryClass::New},
     {"Neue Datei", EntryClass::New},
     {"Newer", EntryClass::Newer},
@@ -31,6 +31,8 @@ constexpr std::array<ClassText, 20> classTexts = {{
     {"Neues Verz.", EntryClass::NewDir},
     {"*EXTRA Dir", EntryClass::ExtraDir},
     {"*EXTRA Verz.", EntryClass::ExtraDir},
+    {"Kept", EntryClass::Kept},
+    {"Aufbewahrt", EntryClass::Kept},
 }};
 
 QByteArrayView trimmed(QByteArrayView text)
@@ -177,6 +179,7 @@ QString EntryClassName(EntryClass entryClass)
     case EntryClass::Skipped: return QStringLiteral("Übersprungen");
     case EntryClass::NewDir: return QStringLiteral("Neues Verz.");
     case EntryClass::ExtraDir: return QStringLiteral("Extra-Verz.");
+    case EntryClass::Kept: return QStringLiteral("Aufbewahrt");
     }
     return QString();
 }

@@ -12,14 +12,15 @@ enum class EntryClass : quint8 {
     Changed,  // same time, other size
     Tweaked,  // same time and size, other attributes (listed with /IT)
     Same,     // listed with /IS: copied although unchanged
-    Unchanged, // "same" in small letters (with /V): not copied, nothing to do
+    Unchanged,// "same" in small letters (with /V): not copied, nothing to do
     Extra,    // "*EXTRA File": only in the destination
     Mismatch, // a file on one side, a directory on the other
     Skipped,  // another class in small letters: left out by a filter (listed with /V)
     NewDir,   // a directory the run would create
     ExtraDir, // a directory only in the destination
+    Kept,     // a file the run would move into the versions folder (our engine)
 };
-inline constexpr int EntryClassCount = 12;
+inline constexpr int EntryClassCount = 13;
 
 // The German name of a class, as the preview shows it and --preview prints it.
 QString EntryClassName(EntryClass entryClass);

@@ -2,12 +2,14 @@
 
 #include "project/ControlCharacters.h"
 #include "project/ProjectModel.h"
+#include "robocopy/CopyCommand.h"
 #include "run/JobFailure.h"
 #include "support/FileAccess.h"
 #include "support/FileHelpers.h"
 #include "support/PathHelpers.h"
 #include "support/TextCompare.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -54,6 +56,57 @@ bool checkPairList(const ProjectSettings& settings)
     return true;
 }
 
+// Whether `path` is `container` or lies below it: by name, and by the file
+// system for every part of `path` that exists (so a link or another spelling
+// of the container is seen too).
+bool liesInside(const QString& path, const QString& container)
+{
+    const QString inner = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString outer = QDir::cleanPath(QFileInfo(container).absoluteFilePath());
+    for (QString part = inner;; part = QFileInfo(part).path()) {
+        if (part == outer || IsSameDirectory(part, outer))
+            return true;
+        if (QFileInfo(part).path() == part)
+            return false;
+    }
+}
+
+// The engine keeps a relative versions folder inside each destination and
+// makes a subfolder per destination in an absolute one. Refused here: a
+// negative day count, a relative folder that leads out of the destination
+// (or is the destination), and an absolute one inside a source (its copies
+// would be copied again) or the same as or around a destination. Inside a
+// destination it is fine: the engine leaves it out of the mirror.
+bool checkVersionsFolder(const ProjectSettings& settings)
+{
+    const QString folder = TrimText(settings.RobocopyVersionsFolder);
+    if (folder.isEmpty())
+        return true;
+    if (settings.RobocopyVersionsDays < 0)
+        return ReportJobFailure(QStringLiteral("Die Aufbewahrungsdauer der Versionen (%1 Tage) darf nicht negativ sein.")
+                                    .arg(settings.RobocopyVersionsDays), 1);
+    if (QDir::isRelativePath(folder)) {
+        const QString clean = QDir::cleanPath(folder);
+        if (clean == QLatin1String(".") || clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")))
+            return ReportJobFailure(QStringLiteral("Der relative Versionsordner \"%1\" muss im Zielverzeichnis liegen.")
+                                        .arg(folder), 1);
+        return true;
+    }
+    for (const DirPair& pass : JobPasses(settings)) {
+        const QString destination =
+            EffectiveDestination(pass.Source, pass.Destination, settings.RobocopyAddLastSourceSubDirToDestDir);
+        if (liesInside(folder, pass.Source))
+            return ReportJobFailure(QStringLiteral("Der Versionsordner \"%1\" darf nicht im Quellverzeichnis \"%2\" "
+                                                   "liegen: der Kopiervorgang würde ihn mitkopieren.")
+                                        .arg(folder, pass.Source), 1);
+        if (liesInside(destination, folder))
+            return ReportJobFailure(QStringLiteral("Der Versionsordner \"%1\" darf das Zielverzeichnis \"%2\" weder "
+                                                   "sein noch enthalten.")
+                                        .arg(folder, destination), 1);
+    }
+    return true;
+}
+
 bool checkMail(const ProjectSettings& settings)
 {
     if (settings.EmailNotification != Always && settings.EmailNotification != OnErrors)
@@ -82,5 +135,5 @@ bool ValidateProject()
     if (!IsExistingFile(TrimText(settings.RobocopyPath)))
         return ReportJobFailure(CopyToolNotFoundMessage(settings.RobocopyPath), 8);
     const bool pathsValid = settings.DirPairs.isEmpty() ? checkSinglePair(settings) : checkPairList(settings);
-    return pathsValid && checkMail(settings);
+    return pathsValid && checkVersionsFolder(settings) && checkMail(settings);
 }

@@ -30,6 +30,10 @@ struct AppState {
     // mail's @SRC@ and @DEST@ name it, while the project keeps its own fields.
     QString PassSource;
     QString PassDestination;
+    // What the engine kept in the versions folder in the current pass, as the
+    // report log and the mail's summary say it ("Aufbewahrt: …"); empty when
+    // it kept nothing or versions are off.
+    QString KeptSummary;
     QString ReportLogPath;
     QString ReportZipPath;
     int ExitStatus = 0;

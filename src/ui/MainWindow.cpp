@@ -281,6 +281,8 @@ void MainWindow::connectFileFields()
             [this] { browseFile(m_ui->edOverAllLogFilename, LogFileFilter + AllFilesFilter()); });
     connect(m_ui->cmdBrowseSrc, &QToolButton::clicked, this, [this] { browseDirectory(m_ui->edSrc); });
     connect(m_ui->cmdBrowseDest, &QToolButton::clicked, this, [this] { browseDirectory(m_ui->edDest); });
+    connect(m_ui->cmdBrowseVersionsFolder, &QToolButton::clicked, this,
+            [this] { browseDirectory(m_ui->edVersionsFolder); });
     connect(m_ui->SpeedButton1, &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
 }
 

@@ -8,6 +8,7 @@
 #include "run/TrialRun.h"
 #include "support/AppState.h"
 #include "support/FrontEnd.h"
+#include "support/TextCompare.h"
 #include "ui/ColumnWidths.h"
 #include "ui/ListingModel.h"
 #include "ui/TotalsChart.h"
@@ -264,7 +265,7 @@ void PreviewView::showListing()
                               : QStringLiteral("Der Probelauf konnte nicht lesen, was der Kopiervorgang täte."));
     m_deletionLine->setVisible(m_deletions.any());
     if (m_deletions.any())
-        m_deletionLine->setText(DeletionText(m_deletions).toHtmlEscaped()
+        m_deletionLine->setText(DeletionText(m_deletions, TrimText(m_trialSettings.RobocopyVersionsFolder)).toHtmlEscaped()
                                 + QStringLiteral(" <a href=\"#erste\">Erste anzeigen</a>"));
     updateRowCount();
 }

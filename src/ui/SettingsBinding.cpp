@@ -140,6 +140,11 @@ void SettingsBinding::bindCopyOptions()
     bindCheck(m_ui.chkRBSubDirs, &ProjectSettings::RobocopyCopySubDirs, option);
     bindCheck(m_ui.chkRBEmptySubDirs, &ProjectSettings::RobocopyCopyEmptySubDirs, option);
     bindCheck(m_ui.chkRBPurge, &ProjectSettings::RobocopyPurging, option);
+    bindText(m_ui.edVersionsFolder, &ProjectSettings::RobocopyVersionsFolder, option);
+    bindSpin(m_ui.edVersionsDays, &ProjectSettings::RobocopyVersionsDays);
+    // The days count only with a folder.
+    m_showers.push_back(
+        [this] { m_ui.edVersionsDays->setEnabled(!m_model.settings().RobocopyVersionsFolder.trimmed().isEmpty()); });
     bindCheck(m_ui.chkRBNoSubDirs, &ProjectSettings::RobocopyOnlySpecifiedTreeDepth, option);
     bindSpin(m_ui.edNoSubDirs, &ProjectSettings::RobocopyTreeDepthLevel);
     bindCheck(m_ui.chrRBNetworkRetryError, &ProjectSettings::RobocopyNetworkRetryError, option);

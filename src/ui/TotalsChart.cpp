@@ -30,6 +30,7 @@ QColor barColour(EntryClass entryClass)
     case EntryClass::Skipped:
     case EntryClass::Unchanged:
     case EntryClass::Same: return QColor(150, 150, 150);
+    case EntryClass::Kept: return QColor(40, 150, 110); // safe, and no copy work
     default: return QColor(60, 120, 200);
     }
 }

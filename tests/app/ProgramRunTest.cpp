@@ -70,6 +70,23 @@ TEST(PrintCommand, KeepsTheRootDirectory)
     EXPECT_TRUE(result.out.contains(QStringLiteral(" \"/\" \"/ziel\" "))) << result.out.toStdString();
 }
 
+// The project's versions folder and days come after the switches of the
+// settings; a folder with a blank stays one argument.
+TEST(PrintCommand, PrintsTheVersionsSwitchesOfTheProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("versionen.prj"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Robocopy]\r\nRobocopyVersionsFolder=/srv/alte Versionen\r\nRobocopyVersionsDays=0\r\n");
+    file.close();
+    const ProgramResult result = runProgram({QStringLiteral("--print-command"), QStringLiteral("/P:") + project,
+                                             QStringLiteral("/S:") + dir.path(), QStringLiteral("/D:/ziel")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral(" /VERSIONS:\"/srv/alte Versionen\" /VERSIONDAYS:0")))
+        << result.out.toStdString();
+}
+
 TEST(ScriptOptions, HelpAndVersionNeedNoDisplay)
 {
     const ProgramResult help = runProgram({QStringLiteral("--help")});

@@ -102,6 +102,40 @@ protected:
     }
 };
 
+// A mirror with versions on: what it deletes and replaces lands in the run
+// folder, and the pass's result block in the report log says so in German.
+TEST_F(CopyJob, KeepsWhatTheMirrorDeletesAndTheReportSaysWhere)
+{
+    MakeSourceTree(source, QStringLiteral("eins"));
+    ASSERT_TRUE(QDir().mkpath(destination + QStringLiteral("/alt")));
+    for (const char* name : {"/alt/weg.txt", "/übrig.txt"}) {
+        QFile file(destination + QString::fromUtf8(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1234");
+    }
+    ProjectFile project = logSettings();
+    project.set(QStringLiteral("Robocopy"), QStringLiteral("CopySource"), source)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("CopyDestination"), destination)
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPurging"), QStringLiteral("1"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyVersionsFolder"), QStringLiteral(".versionen"))
+        .save(projectPath);
+
+    const ProgramResult result = runJob();
+    ASSERT_TRUE(result.finished) << result.describe();
+    EXPECT_EQ(result.exitCode, 0) << result.describe();
+    EXPECT_EQ(ReadTree(destination).files.size(), ReadTree(source).files.size() + 2) << Describe(ReadTree(destination));
+    const QStringList runs = QDir(destination + QStringLiteral("/.versionen")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(runs.size(), 1) << Describe(ReadTree(destination));
+    const QString runFolder = destination + QStringLiteral("/.versionen/") + runs[0];
+    EXPECT_TRUE(QFile::exists(runFolder + QStringLiteral("/alt/weg.txt")));
+    EXPECT_TRUE(QFile::exists(runFolder + QStringLiteral("/übrig.txt")));
+
+    bool crLf = false;
+    const QStringList report = ReadCrLfLines(reportLog, &crLf);
+    const QString kept = QStringLiteral("Aufbewahrt: 2 Dateien, 8 Bytes in ") + runFolder;
+    EXPECT_EQ(report.count(kept), 1) << report.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CopyJob, CopiesTheTreeLogsTheRunAndFindsNothingToCopyTheSecondTime)
 {
     MakeSourceTree(source, QStringLiteral("eins"));

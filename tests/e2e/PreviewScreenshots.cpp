@@ -141,8 +141,17 @@ int main(int argc, char** argv)
             s.RobocopyParameter += QStringLiteral(" /MON:1");
         },
         "probelauf-mon.png");
-    projectModel().change(SettingKind::SwitchOption,
-                          [](ProjectSettings& s) { s.RobocopyParameter = DefaultRobocopyParameter; });
+    // With a versions folder: what would be kept, and where the deleted files would go.
+    repeatTrial(
+        [](ProjectSettings& s) {
+            s.RobocopyParameter = DefaultRobocopyParameter;
+            s.RobocopyVersionsFolder = QStringLiteral(".versionen");
+        },
+        "probelauf-versionen.png");
+    projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) {
+        s.RobocopyParameter = DefaultRobocopyParameter;
+        s.RobocopyVersionsFolder.clear();
+    });
 
     // The run: 200 files of 18 MiB, caught after about 20 s.
     const QString script = work.filePath("script.txt");

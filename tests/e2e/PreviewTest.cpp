@@ -69,6 +69,32 @@ TEST_F(Preview, PrintsTotalsDeletionsAndEntriesAndTouchesNothing)
     EXPECT_FALSE(QFile::exists(workspace.path("run.log")));
 }
 
+// With versions on, the engine lists what it would keep and writes nothing;
+// the deletion line names the versions folder.
+TEST_F(Preview, ListsWhatTheVersionsFolderWouldKeep)
+{
+    ProjectFile()
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyPurging"), QStringLiteral("1"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyLogBytes"), QStringLiteral("1"))
+        .set(QStringLiteral("Robocopy"), QStringLiteral("RobocopyVersionsFolder"), QStringLiteral(".versionen"))
+        .save(projectPath);
+    const TreeContent destinationBefore = ReadTree(destination);
+    const ProgramResult result = workspace.run(
+        {QStringLiteral("--preview"), QStringLiteral("/P:") + projectPath, QStringLiteral("/S:") + source,
+         QStringLiteral("/D:") + destination});
+    ASSERT_TRUE(result.finished) << result.describe();
+    EXPECT_EQ(result.exitCode, 0) << result.describe();
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Summe\tGesamt\tAufbewahrt\t3\t3"))) << result.describe();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Aufbewahrt\t1\t%1/übrig.txt").arg(destination))) << result.describe();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Aufbewahrt\t1\t%1/alt/tief/b.txt").arg(destination)))
+        << result.describe();
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Im Ziel würden 3 Dateien in den Versionsordner \".versionen\" verschoben und 2 Verzeichnisse gelöscht.")))
+        << result.describe();
+    EXPECT_EQ(ReadTree(destination), destinationBefore);
+}
+
 TEST_F(Preview, EndsWithTheJobsFailureValues)
 {
     const ProgramResult result = workspace.run({QStringLiteral("--preview"), QStringLiteral("/P:") + projectPath});

@@ -17,7 +17,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -171,6 +174,17 @@ int renderAll(const QDir& target, const QString& suffix)
         appState().ProjectFile.clear();
         Q_EMIT projectModel().captionChanged(projectModel().windowCaption());
     }
+    // The versions folder of the copy options, set and scrolled into sight.
+    auto* versionsFolder = window.findChild<QLineEdit*>(QStringLiteral("edVersionsFolder"));
+    versionsFolder->setText(QStringLiteral(".versionen"));
+    mainTabs->setCurrentIndex(0);
+    robocopyTabs->setCurrentIndex(1);
+    settle();
+    auto* copyOptions = window.findChild<QScrollArea*>(QStringLiteral("TabSheetCopyOptionsScroll"));
+    copyOptions->ensureWidgetVisible(window.findChild<QWidget*>(QStringLiteral("grpVersions")), 0, 120);
+    copyOptions->horizontalScrollBar()->setValue(0);
+    shots.take(window, "versionen-einstellungen");
+    versionsFolder->clear();
 
     // The dialogs of the window's own.
     UpdateCheckProgress check(&window);

@@ -136,6 +136,15 @@ const BuilderCase builderCases[] = {
     {"monitor_minutes_only", [](ProjectSettings& s) {
          s.RobocopyMonitorChanges = QStringLiteral("0"); s.RobocopyMonitorMinutes = QStringLiteral("10"); },
      V::Unknown, " /R:0 /W:0 /MOT:10 "},
+    {"versions_folder_with_days", [](ProjectSettings& s) {
+         s.RobocopyVersionsFolder = QStringLiteral(".versionen"); s.RobocopyVersionsDays = 0; },
+     V::Unknown, " /R:0 /W:0 /VERSIONS:.versionen /VERSIONDAYS:0 "},
+    {"versions_folder_quoted_and_trimmed_before_user_parameters", [](ProjectSettings& s) {
+         s.RobocopyVersionsFolder = QStringLiteral(" /srv/alte Versionen "); s.RobocopyParameter = QStringLiteral("/MT:2"); },
+     V::XP027, " /R:0 /W:0 /VERSIONS:\"/srv/alte Versionen\" /VERSIONDAYS:30 /MT:2"},
+    {"versions_days_alone_give_nothing", [](ProjectSettings& s) {
+         s.RobocopyVersionsFolder = QStringLiteral("  "); s.RobocopyVersionsDays = 7; },
+     V::Unknown, " /R:0 /W:0 "},
     {"user_parameters_verbatim", [](ProjectSettings& s) { s.RobocopyParameter = QStringLiteral("  /MT:8 "); },
      V::Unknown, " /R:0 /W:0   /MT:8 "},
 };

@@ -75,6 +75,29 @@ TEST_F(CopyRun, RunsTheToolAndWritesResultBlockReportLogAndRunLog)
     EXPECT_EQ(appState().ReportZipPath, path("report.zip"));
 }
 
+// The engine's versions line after its summary becomes one German line of
+// the pass's result block, in the output view and the report log alike.
+TEST_F(CopyRun, ResultBlockSaysWhatTheVersionsFolderKept)
+{
+    scriptTool("out    Bytes :      1000      1000         0         0         0         0\\r\\n\n"
+               "out      Ended : 16.12.2026 02:00:01\\r\\n\n"
+               "out   Versions : 1234 files, 2254857830 bytes in /v/ziel/2026-12-16 020000\\r\\n\nexit 1");
+    edit([](ProjectSettings& s) { s.RobocopyVersionsFolder = "/v"; });
+    EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel")));
+    const QString kept = "Aufbewahrt: 1.234 Dateien, 2,1 GB in /v/ziel/2026-12-16 020000";
+    EXPECT_EQ(appState().KeptSummary, kept);
+    const QStringList lines = outputLines();
+    ASSERT_EQ(lines.count(kept), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.indexOf(kept), lines.indexOf("(               COPY)") + 1);
+    EXPECT_TRUE(fileLines("report.log").contains(kept));
+
+    // The next pass without the line says nothing of versions.
+    scriptTool("out Datei\\r\\n\nexit 1");
+    EXPECT_TRUE(StartCopy(path("quelle/Projekt"), path("ziel"), true));
+    EXPECT_TRUE(appState().KeptSummary.isEmpty());
+    EXPECT_EQ(outputLines().count(kept), 1);
+}
+
 TEST_F(CopyRun, ArgumentsAreTheEffectivePathsAndTheSwitches)
 {
     struct Case {

@@ -42,6 +42,11 @@ const LiteralLine literalLines[] = {
      "/q/neues verz/"},
     {"\t*EXTRA Dir        -1\t/z/alt verz/", ListingLine::Directory, int(EntryClass::ExtraDir), -1, -1,
      "/z/alt verz/"},
+    // A file the run moves into the versions folder, named by its place in the destination.
+    {"\t        Kept  \t          4096\t/z/alt datei.txt", ListingLine::File, int(EntryClass::Kept), 4096, -1,
+     "/z/alt datei.txt"},
+    {"\t  Aufbewahrt  \t         1.5 k\t2026/12/16 02:00:00 /z/ä.txt", ListingLine::File, int(EntryClass::Kept), 1536,
+     20261216020000, "/z/ä.txt"},
     {"\t                   7\t/q/unter ordner/", ListingLine::Directory, -1, 7, -1, "/q/unter ordner/"},
     {"   Source : /q/", ListingLine::Other, -1, -1, -1, ""},
     {"2026/01/01 10:00:00 ERROR 13 (0x0000000D) Copying File /q/a", ListingLine::Other, -1, -1, -1, ""},
@@ -236,5 +241,25 @@ TEST(ListingTest, KeepsTheEntriesOfEachPairApart)
     EXPECT_EQ(listing.entry(2).pair, 1);
     EXPECT_EQ(listing.path(1), "/q2/b");
     EXPECT_EQ(listing.totals()[EntryClass::New].count, 2);
+}
+
+// What the run would keep follows the line of the file it belongs to; it is
+// counted by itself and is no copy work.
+TEST(ListingTest, KeptFilesAreAClassOfTheirOwn)
+{
+    Listing listing;
+    listing.beginPair("/q", "/z");
+    listing.addLine("\t                   2\t/q/a/");
+    listing.addLine("\t       Newer  \t           100\tb.txt");
+    listing.addLine("\t        Kept  \t            80\t/z/a/b.txt");
+    listing.addLine("\t*EXTRA File  \t            10\t/z/a/weg.txt");
+    listing.addLine("\t        Kept  \t            10\t/z/a/weg.txt");
+    ASSERT_EQ(listing.size(), 4);
+    EXPECT_EQ(listing.entry(1).entryClass, EntryClass::Kept);
+    EXPECT_EQ(listing.path(1), "/z/a/b.txt");
+    EXPECT_EQ(listing.totals()[EntryClass::Kept].count, 2);
+    EXPECT_EQ(listing.totals()[EntryClass::Kept].bytes, 90);
+    EXPECT_EQ(listing.totals().copied().bytes, 100);
+    EXPECT_EQ(EntryClassName(EntryClass::Kept), QStringLiteral("Aufbewahrt"));
 }
 }

@@ -60,6 +60,18 @@ TEST_F(Placeholders, SummaryIsTheEightLinesAroundTheHeader)
     }
 }
 
+// With versions on, the pass's German versions line ends the mail's summary.
+TEST_F(Placeholders, SummaryEndsWithWhatThePassKept)
+{
+    setOutput(numberedOutput(20, 10, englishHeader));
+    const QString table = "L9\r" + englishHeader + "\rL11\rL12\rL13\rL14\rL15\rL16\r";
+    appState().KeptSummary = "Aufbewahrt: 2 Dateien, 1,0 KB in /v/2026-12-16 020000";
+    EXPECT_EQ(ExpandPlaceholders("Zusammenfassung:\n@SUMMARY@"),
+              "Zusammenfassung:\n" + table + "Aufbewahrt: 2 Dateien, 1,0 KB in /v/2026-12-16 020000");
+    appState().KeptSummary.clear();
+    EXPECT_EQ(ExpandPlaceholders("@SUMMARY@"), table.chopped(1));
+}
+
 TEST_F(Placeholders, ReplacesEveryPlaceholderInOrderWithoutRegardToCase)
 {
     edit([](ProjectSettings& s) {

@@ -93,6 +93,27 @@ TEST_F(ScriptExport, RobocopyScriptRunsTheSameCommandsAsTheCopyRun)
               QStringList({"/NP", "/XF:mein $(touch " + path("pwned") + ") file", "'x'"}));
 }
 
+// The versions folder reaches the engine as one argument with its days, from
+// the script as from the copy run.
+TEST_F(ScriptExport, VersionsSwitchesReachTheScriptAndTheRunAlike)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkpath("quelle"));
+    edit([&](ProjectSettings& s) {
+        s.CopySource = path("quelle");
+        s.CopyDestination = path("ziel");
+        s.RobocopyVersionsFolder = path("alte Versionen");
+        s.RobocopyVersionsDays = 7;
+    });
+    ASSERT_TRUE(SaveRobocopyBatch(path("versionen.sh")));
+    const QList<QStringList> fromScript = runScript(path("versionen.sh"));
+    ASSERT_EQ(fromScript.size(), 1);
+    EXPECT_TRUE(fromScript[0].contains("/VERSIONS:" + path("alte Versionen"))) << fromScript[0].join('|').toStdString();
+    EXPECT_TRUE(fromScript[0].contains("/VERSIONDAYS:7")) << fromScript[0].join('|').toStdString();
+    QFile::remove(path("args.txt"));
+    StartCopy(path("quelle"), path("ziel"));
+    EXPECT_EQ(fromScript, invocations());
+}
+
 TEST_F(ScriptExport, LastSourceDirectoryIsAppendedWhenAsked)
 {
     ASSERT_TRUE(QDir(temp.path()).mkpath("Daten/Fotos"));

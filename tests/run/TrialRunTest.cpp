@@ -152,6 +152,7 @@ TEST_F(Trial, RunsEachPairWithTheRunsArgumentsAndItsOwnOutputSwitches)
         s.RobocopyPath = QStringLiteral(FAKE_COPY_TOOL);
         s.DirPairs = {{source, path("ziel1")}, {source, path("ziel2")}};
         s.RobocopyParameter = QStringLiteral("/NP /TEE /LOG:\"%1\" /XD \"a b\" /NC").arg(path("log.txt"));
+        s.RobocopyVersionsFolder = QStringLiteral("alte Versionen");
     });
     ASSERT_TRUE(StartCopy(source, path("ziel1")));
     const QByteArray runArguments = readFile(path("args.txt"));
@@ -172,6 +173,9 @@ TEST_F(Trial, RunsEachPairWithTheRunsArgumentsAndItsOwnOutputSwitches)
     EXPECT_TRUE(trialArguments.startsWith(expectedFirst)) << trialArguments.toStdString() << "\n--- expected:\n"
                                                           << expectedFirst.toStdString();
     EXPECT_TRUE(expected.contains("a b")) << runArguments.toStdString();
+    // The engine writes nothing under /L: the trial lists what it would keep.
+    EXPECT_TRUE(expected.contains("/VERSIONS:alte Versionen")) << runArguments.toStdString();
+    EXPECT_TRUE(expected.contains("/VERSIONDAYS:30")) << runArguments.toStdString();
     EXPECT_EQ(trialArguments.count("argc="), 2);
     EXPECT_TRUE(trialArguments.contains(QFile::encodeName(path("ziel2"))));
     EXPECT_EQ(listing.pairs().size(), 2);
@@ -280,6 +284,9 @@ TEST(TrialReport, NamesCountsInTheirGermanNumber)
     one.files = 1;
     one.directories = 1;
     EXPECT_EQ(DeletionText(one), QStringLiteral("Im Ziel würden 1 Datei und 1 Verzeichnis gelöscht."));
+    EXPECT_EQ(DeletionText(one, QStringLiteral(".versionen")),
+              QStringLiteral("Im Ziel würden 1 Datei in den Versionsordner \".versionen\" verschoben und 1 Verzeichnis "
+                             "gelöscht."));
     EXPECT_EQ(ByteSizeText(1), QStringLiteral("1 Byte"));
 }
 

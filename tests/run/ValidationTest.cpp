@@ -53,6 +53,18 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
         return QStringLiteral("ROBOCOPY.EXE wurde nicht gefunden. Gesucht wurde \"%1\".").arg(path);
     };
     const QString noTemplate = "Die Email-Vorlagedatei \"" + mailTemplate() + "\" konnte nicht gefunden werden.";
+    const auto relativeOut = [](const QString& folder) {
+        return QStringLiteral("Der relative Versionsordner \"%1\" muss im Zielverzeichnis liegen.").arg(folder);
+    };
+    const QString negativeDays = "Die Aufbewahrungsdauer der Versionen (-1 Tage) darf nicht negativ sein.";
+    const auto inSource = [](const QString& folder, const QString& source) {
+        return QStringLiteral("Der Versionsordner \"%1\" darf nicht im Quellverzeichnis \"%2\" liegen: der "
+                              "Kopiervorgang würde ihn mitkopieren.").arg(folder, source);
+    };
+    const auto holdsDestination = [](const QString& folder, const QString& destination) {
+        return QStringLiteral("Der Versionsordner \"%1\" darf das Zielverzeichnis \"%2\" weder sein noch enthalten.")
+            .arg(folder, destination);
+    };
     const QList<Case> cases = {
         {"all fine", [](ProjectSettings&) {}, false, "", "", 0},
         {"empty Robocopy path, missing source not looked at",
@@ -108,6 +120,49 @@ TEST_F(Validation, ReportsTheFirstFailureThreeWays)
              s.DirPairs = {{path("Daten"), path("daten")}};
          },
          false, "", "", 0},
+        // The versions folder: relative inside each destination, absolute
+        // outside every source and destination.
+        {"relative versions folder", [](ProjectSettings& s) { s.RobocopyVersionsFolder = " .versionen "; }, false,
+         "", "", 0},
+        {"relative versions folder leading out of the destination",
+         [](ProjectSettings& s) { s.RobocopyVersionsFolder = "alt/../../raus"; }, false,
+         relativeOut("alt/../../raus"), relativeOut("alt/../../raus") + " (1)", 1},
+        {"relative versions folder that is the destination",
+         [](ProjectSettings& s) { s.RobocopyVersionsFolder = "./"; }, false, relativeOut("./"),
+         relativeOut("./") + " (1)", 1},
+        {"negative days", [](ProjectSettings& s) { s.RobocopyVersionsFolder = ".v"; s.RobocopyVersionsDays = -1; },
+         false, negativeDays, negativeDays + " (1)", 1},
+        {"negative days without a versions folder", [](ProjectSettings& s) { s.RobocopyVersionsDays = -1; }, false,
+         "", "", 0},
+        {"absolute versions folder beside source and destination, kept for ever",
+         [this](ProjectSettings& s) { s.RobocopyVersionsFolder = path("Versionen"); s.RobocopyVersionsDays = 0; },
+         false, "", "", 0},
+        {"versions folder is the source", [this](ProjectSettings& s) { s.RobocopyVersionsFolder = path("Daten/"); },
+         false, inSource(path("Daten/"), path("Daten")), inSource(path("Daten/"), path("Daten")) + " (1)", 1},
+        {"versions folder inside the source through a link", [this](ProjectSettings& s) {
+             ASSERT_TRUE(QFile::link(path("Daten"), path("Quellverweis")));
+             s.RobocopyVersionsFolder = path("Quellverweis/alt");
+         }, false, inSource(path("Quellverweis/alt"), path("Daten")),
+         inSource(path("Quellverweis/alt"), path("Daten")) + " (1)", 1},
+        {"versions folder is the destination", [this](ProjectSettings& s) { s.RobocopyVersionsFolder = path("Ziel"); },
+         false, holdsDestination(path("Ziel"), path("Ziel")), holdsDestination(path("Ziel"), path("Ziel")) + " (1)", 1},
+        {"versions folder holds the destination", [this](ProjectSettings& s) {
+             s.CopyDestination = path("Backup/Ziel");
+             s.RobocopyVersionsFolder = path("Backup");
+         }, false, holdsDestination(path("Backup"), path("Backup/Ziel")),
+         holdsDestination(path("Backup"), path("Backup/Ziel")) + " (1)", 1},
+        {"versions folder is the destination with the source's last directory added", [this](ProjectSettings& s) {
+             s.CopyDestination = path("B");
+             s.RobocopyAddLastSourceSubDirToDestDir = true;
+             s.RobocopyVersionsFolder = path("B/Daten");
+         }, false, holdsDestination(path("B/Daten"), path("B/Daten")),
+         holdsDestination(path("B/Daten"), path("B/Daten")) + " (1)", 1},
+        {"absolute versions folder inside the destination",
+         [this](ProjectSettings& s) { s.RobocopyVersionsFolder = path("Ziel/.v"); }, false, "", "", 0},
+        {"versions folder inside the second pair's source", [this](ProjectSettings& s) {
+             s.DirPairs = {{path("Daten"), path("Z1")}, {path("Zweite"), path("Z2")}};
+             s.RobocopyVersionsFolder = path("Zweite/v");
+         }, false, inSource(path("Zweite/v"), path("Zweite")), inSource(path("Zweite/v"), path("Zweite")) + " (1)", 1},
         {"no mail: neither template nor server needed",
          [](ProjectSettings& s) { s.EmailNotification = Never; }, false, "", "", 0},
         {"mail on errors without template",

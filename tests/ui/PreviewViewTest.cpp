@@ -278,6 +278,32 @@ TEST_F(PreviewViewTest, WithoutPurgingNothingWouldBeDeleted)
     EXPECT_FALSE(view->deletions().any());
 }
 
+// With versions on, the replaced and deleted files are listed as kept, and
+// the red line says where they would go.
+TEST_F(PreviewViewTest, ShowsWhatTheVersionsFolderWouldKeep)
+{
+    projectModel().change(SettingKind::SwitchOption,
+                          [](ProjectSettings& s) { s.RobocopyVersionsFolder = QStringLiteral(".versionen"); });
+    runPreview();
+    EXPECT_EQ(appState().ExitStatus, 0) << recorder.messages.join("\n").toStdString();
+    EXPECT_TRUE(control<QLabel>("previewDeletions")
+                    ->text()
+                    .startsWith("Im Ziel würden 3 Dateien in den Versionsordner &quot;.versionen&quot; verschoben und 2 "
+                                "Verzeichnisse gelöscht."))
+        << control<QLabel>("previewDeletions")->text().toStdString();
+    auto* classFilter = control<QComboBox>("previewClassFilter");
+    const int keptItem = classFilter->findData(int(EntryClass::Kept));
+    ASSERT_GE(keptItem, 0);
+    EXPECT_EQ(classFilter->itemText(keptItem), "Aufbewahrt");
+    classFilter->setCurrentIndex(keptItem);
+    // The newer, older and changed file, the extra and the two inside the extra directory.
+    EXPECT_EQ(column(ListingModel::PathColumn).size(), 6) << column(ListingModel::PathColumn).join("\n").toStdString();
+    for (const QString& path : column(ListingModel::PathColumn))
+        EXPECT_TRUE(path.startsWith(destination + "/")) << path.toStdString();
+    EXPECT_FALSE(QDir(destination + "/.versionen").exists()) << "nothing kept in a trial";
+    EXPECT_TRUE(QFile::exists(destination + "/alt verz/innen/zwei.txt")) << "nothing deleted";
+}
+
 TEST_F(PreviewViewTest, StartsTheRealRunWithTheTotalsOfThePreview)
 {
     runPreview();

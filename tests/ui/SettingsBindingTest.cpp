@@ -3,6 +3,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
 #include "robocopy/SwitchBuilder.h"
+#include "ui/FileChooser.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -186,6 +187,48 @@ TEST_F(BindingTest, FieldsChoicesAndNumbersWriteTheirSettings)
     EXPECT_EQ(settings().RobocopyMinLastFileAccess, 40617.0);
     EXPECT_TRUE(display().contains(QStringLiteral(" /MINLAD:20110315")));
     EXPECT_TRUE(appState().Modified);
+}
+
+// The versions folder, typed or chosen, and its days reach the project and
+// the switch display; the days wait for a folder.
+TEST_F(BindingTest, TheVersionsFolderAndItsDaysReachTheProjectAndTheDisplay)
+{
+    auto* folder = control<QLineEdit>(QStringLiteral("edVersionsFolder"));
+    auto* days = control<QSpinBox>(QStringLiteral("edVersionsDays"));
+    EXPECT_FALSE(days->isEnabled());
+    EXPECT_EQ(days->value(), 30);
+    EXPECT_FALSE(display().contains(QStringLiteral("/VERSIONS")));
+
+    QTest::keyClicks(folder, QStringLiteral(".versionen"));
+    EXPECT_EQ(settings().RobocopyVersionsFolder, QStringLiteral(".versionen"));
+    EXPECT_TRUE(days->isEnabled());
+    EXPECT_TRUE(display().contains(QStringLiteral(" /VERSIONS:.versionen /VERSIONDAYS:30"))) << display().toStdString();
+    days->setValue(0);
+    EXPECT_EQ(days->text(), QStringLiteral("für immer"));
+    EXPECT_EQ(settings().RobocopyVersionsDays, 0);
+    EXPECT_TRUE(display().contains(QStringLiteral(" /VERSIONDAYS:0")));
+    EXPECT_TRUE(appState().Modified);
+
+    QList<FileRequest> requests;
+    window.setFileChooser([&](const FileRequest& request) {
+        requests.append(request);
+        return QStringLiteral("/srv/alte Versionen");
+    });
+    control<QAbstractButton>(QStringLiteral("cmdBrowseVersionsFolder"))->click();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].kind, FileRequest::Directory);
+    EXPECT_EQ(settings().RobocopyVersionsFolder, QStringLiteral("/srv/alte Versionen"));
+    EXPECT_TRUE(display().contains(QStringLiteral(" /VERSIONS:\"/srv/alte Versionen\" /VERSIONDAYS:0")))
+        << display().toStdString();
+
+    projectModel().change(SettingKind::SwitchOption, [](ProjectSettings& s) {
+        s.RobocopyVersionsFolder.clear();
+        s.RobocopyVersionsDays = 12;
+    });
+    EXPECT_TRUE(folder->text().isEmpty());
+    EXPECT_EQ(days->value(), 12);
+    EXPECT_FALSE(days->isEnabled());
+    EXPECT_FALSE(display().contains(QStringLiteral("/VERSIONS")));
 }
 
 TEST_F(BindingTest, LogFilesMarkModifiedWithoutRefreshingTheDisplay)
