@@ -68,7 +68,7 @@ int PrintTrialOnConsole(const Listing& listing, bool purges)
     printTotals(QStringLiteral("Gesamt"), listing.totals());
     const Deletions deletions = CountDeletions(listing, purges);
     if (deletions.any())
-        writeOut(DeletionText(deletions, TrimText(settings.RobocopyVersionsFolder)).toUtf8() + '\n');
+        writeOut(DeletionText(deletions, TrimText(projectModel().settings().RobocopyVersionsFolder)).toUtf8() + '\n');
     for (const QString& note : listing.notes())
         writeOut(QStringLiteral("Hinweis: %1\n").arg(note).toUtf8());
     printEntries(listing);
