@@ -110,9 +110,13 @@ namespace {
 constexpr size_t recentFiles = 4096;
 
 // "… ERROR 5 (0x00000005) Copying File /q/a.txt" (or in German): the path.
+// A file whose old version could not be kept in the versions folder is not
+// replaced either: a failure of its copy too, named by its destination path.
 QByteArrayView failedCopyPath(QByteArrayView line)
 {
-    static const QByteArrayView actions[] = {"Copying File ", "Kopieren der Datei "};
+    static const QByteArrayView actions[] = {"Copying File ", "Kopieren der Datei ",
+                                             "Keeping File in the Versions Folder ",
+                                             "Aufbewahren der Datei im Versionsordner "};
     const qsizetype code = line.indexOf("(0x");
     if (code < 0 || !(line.contains(" ERROR ") || line.contains(" FEHLER ")))
         return {};

@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "out 2026/12/16 21:00:00 ERROR 5 (0x00000005) Copying File /q/a.txt\\nZugriff verweigert.\\n\n"
                      "out 2026/12/16 21:00:00 ERROR 5 (0x00000005) Copying File /q/a.txt\\nZugriff verweigert.\\n\n"
                      "out 2026/12/16 21:00:00 FEHLER 28 (0x0000001C) Kopieren der Datei /q/b.txt\\nKein Platz.\\n\n"},
+        ScriptedCase{"FileNotKeptInTheVersionsFolder", ProgressTotals{11, 11 * 1048576}, "",
+                     {"Balken 454/1000: ", "Status: 4 von 11 Dateien (1 fehlgeschlagen), 4,0 von 11,0 MB"},
+                     {"Balken 1000/1000: ", "Status: 10 von 11 Dateien (1 fehlgeschlagen), 10,0 von 11,0 MB"},
+                     "out \\t       Newer  \\t       1048576\\tb.txt\\n\n"
+                     "out 2026/12/16 21:00:00 FEHLER 28 (0x0000001C) Aufbewahren der Datei im Versionsordner /z/b.txt\\nKein Platz.\\n\n"},
         ScriptedCase{"SourceGrewSinceTheCount", ProgressTotals{3, 3 * 1048576}, "",
                      {"Balken 1000/1000: ", "Status: 4 Dateien, 4,0 MB kopiert; die Quelle hat sich seit dem Zählen geändert (3 Dateien gezählt)"},
                      {"Balken 1000/1000: ", "Status: 10 Dateien, 10,0 MB kopiert; die Quelle hat sich seit dem Zählen geändert (3 Dateien gezählt)"}}),
