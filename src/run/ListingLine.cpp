@@ -10,7 +10,7 @@ struct ClassText {
 };
 
 // The copy tool's class texts in English and German.
-constexpr std::array<ClassText, 22> classTexts = {{
+constexpr std::array<ClassText, 26> classTexts = {{
     {"New File", EntryClass::New},
     {"Neue Datei", EntryClass::New},
     {"Newer", EntryClass::Newer},
@@ -21,6 +21,10 @@ constexpr std::array<ClassText, 22> classTexts = {{
     {"Ge\xC3\xA4ndert", EntryClass::Changed},
     {"Tweaked", EntryClass::Tweaked},
     {"Optimiert", EntryClass::Tweaked},
+    {"Modified", EntryClass::Tweaked},
+    {"Modifiziert", EntryClass::Tweaked},
+    {"Attribut", EntryClass::Skipped},
+    {"Linkschleife", EntryClass::Skipped},
     {"Same", EntryClass::Same},
     {"Gleich", EntryClass::Same},
     {"*EXTRA File", EntryClass::Extra},

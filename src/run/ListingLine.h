@@ -10,7 +10,7 @@ enum class EntryClass : quint8 {
     Newer,    // the source is newer
     Older,    // the source is older
     Changed,  // same time, other size
-    Tweaked,  // same time and size, other attributes (listed with /IT)
+    Tweaked,  // same time and size, other attributes (listed with /IT; "Modified" with /IM)
     Same,     // listed with /IS: copied although unchanged
     Unchanged,// "same" in small letters (with /V): not copied, nothing to do
     Extra,    // "*EXTRA File": only in the destination

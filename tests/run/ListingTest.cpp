@@ -38,6 +38,15 @@ const LiteralLine literalLines[] = {
      "gleich.txt"},
     {"\t       older  \t          2000\tälter.txt", ListingLine::File, int(EntryClass::Skipped), 2000, -1,
      "älter.txt"},
+    // The German engine writes these two filter classes with a capital letter.
+    {"\t    Attribut  \t            10\tschreibgeschützt.txt", ListingLine::File, int(EntryClass::Skipped), 10, -1,
+     "schreibgeschützt.txt"},
+    {"\tLinkschleife  \t             4\t/q/zurück", ListingLine::File, int(EntryClass::Skipped), 4, -1, "/q/zurück"},
+    // /IM: copied for a changed change time, as a tweaked file is.
+    {"\t    Modified  \t           700\tgeändert.txt", ListingLine::File, int(EntryClass::Tweaked), 700, -1,
+     "geändert.txt"},
+    {"\t Modifiziert  \t           700\tgeändert.txt", ListingLine::File, int(EntryClass::Tweaked), 700, -1,
+     "geändert.txt"},
     {"\tNeues Verz.        1\t/q/neues verz/", ListingLine::Directory, int(EntryClass::NewDir), 1, -1,
      "/q/neues verz/"},
     {"\t*EXTRA Dir        -1\t/z/alt verz/", ListingLine::Directory, int(EntryClass::ExtraDir), -1, -1,
