@@ -25,5 +25,7 @@ std::optional<KeptSummary> ParseKeptSummary(const QString& line)
 QString KeptSummaryText(const KeptSummary& kept)
 {
     const QString figures = QStringLiteral("Aufbewahrt: %1, %2").arg(FileCountText(kept.files), ByteSizeText(kept.bytes));
-    return kept.runFolder.isEmpty() ? figures : figures + QStringLiteral(" in ") + kept.runFolder;
+    // A run that kept nothing made no run folder: naming one would send the
+    // reader to a folder that does not exist.
+    return kept.runFolder.isEmpty() || kept.files == 0 ? figures : figures + QStringLiteral(" in ") + kept.runFolder;
 }

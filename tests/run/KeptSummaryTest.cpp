@@ -20,6 +20,8 @@ const SummaryCase summaryCases[] = {
     {"  Aufbewahrt : 1 Dateien, 1 Bytes in /ziel/.versionen/2026-12-16 020000 (2)", true, 1, 1,
      "/ziel/.versionen/2026-12-16 020000 (2)", "Aufbewahrt: 1 Datei, 1 Byte in /ziel/.versionen/2026-12-16 020000 (2)"},
     {"Versions:0 files, 0 bytes in ", true, 0, 0, "", "Aufbewahrt: 0 Dateien, 0 Bytes"},
+    {"Versions : 0 files, 0 bytes in /ziel/.versionen/2026-12-16 020000", true, 0, 0,
+     "/ziel/.versionen/2026-12-16 020000", "Aufbewahrt: 0 Dateien, 0 Bytes"},
     {"   Versions : 12 files, 3 k in /v", false, 0, 0, "", ""},
     {"   Versions : -1 files, 3 bytes in /v", false, 0, 0, "", ""},
     {"   Versions : 99999999999999999999 files, 3 bytes in /v", false, 0, 0, "", ""},
