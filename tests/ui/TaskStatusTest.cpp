@@ -3,6 +3,7 @@
 // hint for one without a file, and the reason when crontab fails. The crontab
 // is the update tests' stand-in command.
 #include "CrontabStandIn.h"
+#include "WhenShown.h"
 #include "WindowFixture.h"
 #include "project/ProjectFile.h"
 #include "support/PathHelpers.h"
@@ -22,18 +23,6 @@
 
 namespace {
 
-// Runs `action` on the first visible top-level widget of the kind once it shows.
-template <typename Dialog>
-void whenShown(const std::function<void(Dialog*)>& action, int attempts = 200)
-{
-    QTimer::singleShot(20, [=] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible())
-                return action(dialog);
-        if (attempts > 0)
-            whenShown(action, attempts - 1);
-    });
-}
 
 class TaskStatusTest : public WindowFixture {
 protected:

@@ -1,6 +1,7 @@
 #include "CrontabStandIn.h"
 
 #include "RecordingFrontEnd.h"
+#include "WhenShown.h"
 #include "support/AppState.h"
 #include "ui/DownloadProgress.h"
 #include "ui/TaskCommand.h"
@@ -20,18 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Runs `action` on the first visible dialog of the kind once it shows.
-template <typename Dialog>
-void whenShown(const std::function<void(Dialog*)>& action, int attempts = 200)
-{
-    QTimer::singleShot(20, [=] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible())
-                return action(dialog);
-        if (attempts > 0)
-            whenShown(action, attempts - 1);
-    });
-}
 
 ScheduledTask sampleTask()
 {
