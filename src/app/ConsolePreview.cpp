@@ -52,7 +52,7 @@ void printEntries(const Listing& listing)
 }
 }
 
-int PrintTrialOnConsole(const Listing& listing, bool purges)
+int PrintTrialOnConsole(const Listing& listing, bool purges, const QString& versionsFolder)
 {
     const QList<ListingPair>& pairs = listing.pairs();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
@@ -68,7 +68,7 @@ int PrintTrialOnConsole(const Listing& listing, bool purges)
     printTotals(QStringLiteral("Gesamt"), listing.totals());
     const Deletions deletions = CountDeletions(listing, purges);
     if (deletions.any())
-        writeOut(DeletionText(deletions, TrimText(projectModel().settings().RobocopyVersionsFolder)).toUtf8() + '\n');
+        writeOut(DeletionText(deletions, versionsFolder).toUtf8() + '\n');
     for (const QString& note : listing.notes())
         writeOut(QStringLiteral("Hinweis: %1\n").arg(note).toUtf8());
     printEntries(listing);
@@ -80,6 +80,7 @@ int RunPreviewOnConsole()
 {
     Listing listing;
     RunTrial(listing);
-    return PrintTrialOnConsole(
-        listing, SwitchesPurge(BuildRobocopyParameters(projectModel().settings(), appState().RobocopyVersion)));
+    const ProjectSettings& settings = projectModel().settings();
+    return PrintTrialOnConsole(listing, SwitchesPurge(BuildRobocopyParameters(settings, appState().RobocopyVersion)),
+                               TrimText(settings.RobocopyVersionsFolder));
 }

@@ -9,5 +9,6 @@
 int RunPreviewOnConsole();
 
 // Prints a trial's `listing` as RunPreviewOnConsole does; `purges`: whether
-// the switches delete in the destination. Returns the process exit code.
-int PrintTrialOnConsole(const Listing& listing, bool purges);
+// the switches delete in the destination, `versionsFolder`: where the run
+// keeps what it deletes (empty: nothing kept). Returns the process exit code.
+int PrintTrialOnConsole(const Listing& listing, bool purges, const QString& versionsFolder);

@@ -90,7 +90,8 @@ int RestoreVersionOnConsole(const QString& runName, const QStringList& classicAr
     if (trial) {
         Listing listing;
         RunRestoreTrial(passes, listing);
-        return PrintTrialOnConsole(listing, false);
+        // Putting back never deletes: no deletion line to word.
+        return PrintTrialOnConsole(listing, false, QString());
     }
     // As an unattended job: failures as lines on standard error, no
     // questions, and a stop signal ends the copy as it ends a job.

@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "MailTestPeers.h"
 #include "ProgramRun.h"
 
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -249,17 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Attachment, DebugLogMailJob, ::testing::Bool(),
                              return std::string(info.param ? "Zipped" : "Plain");
                          });
 
-// A port on 127.0.0.1 where nothing listens.
-int closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 0;
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 // A mail the server refuses, and the exit status of the job.
 struct RefusedMail {
     const char* name;
@@ -294,7 +283,7 @@ TEST_P(RefusedMailJob, AddsTheMailFailureToTheExitStatus)
         ASSERT_TRUE(server->started());
         port = server->port();
     } else {
-        port = closedPort();
+        port = ClosedPort();
         ASSERT_GT(port, 0);
     }
     ProjectFile settings = project(port, job.notification);

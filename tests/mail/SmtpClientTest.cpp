@@ -3,10 +3,10 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include "ClosedPort.h"
 #include "MailTestPeers.h"
 #include "SlowNameLookup.h"
 
@@ -200,10 +200,8 @@ TEST_F(SmtpClientTest, CertificateForAnotherHostIsRefused)
 
 TEST_F(SmtpClientTest, ClosedPortAndMissingConnectionFail)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const int port = probe.serverPort();
-    probe.close();
+    const int port = ClosedPort();
+    ASSERT_NE(port, 0);
     SmtpClient client;
     configure(client, port, satNone, "", "");
     EXPECT_FALSE(client.connectToServer());
@@ -281,10 +279,8 @@ TEST_F(SmtpClientTest, AReplyTakesAtMostTheReadTimeOutAsAWhole)
 // Qt's own reasons are English; the user reads German ones.
 TEST_F(SmtpClientTest, NetworkErrorsAreToldInGerman)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const int port = probe.serverPort();
-    probe.close();
+    const int port = ClosedPort();
+    ASSERT_NE(port, 0);
     SmtpClient client;
     configure(client, port, satNone, "", "");
     EXPECT_FALSE(client.connectToServer());

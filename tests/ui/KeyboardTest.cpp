@@ -91,6 +91,18 @@ protected:
         return found;
     }
 
+    // The pair list of the first page holding two pairs, with the focus.
+    QTableWidget* focusedPairList()
+    {
+        ProjectSettings settings = projectModel().settings();
+        settings.DirPairs = {{QStringLiteral("/a"), QStringLiteral("/x")}, {QStringLiteral("/b"), QStringLiteral("/y")}};
+        projectModel().replaceSettings(settings);
+        control<QTabWidget>(QStringLiteral("PageControlRobocopy"))->setCurrentIndex(0);
+        auto* pairs = control<QTableWidget>(QStringLiteral("ListViewDirPairs"));
+        pairs->setFocus();
+        return pairs;
+    }
+
     // Every mnemonic once among what shows on each page; every tab has one.
     void expectUniqueMnemonics()
     {
@@ -179,12 +191,7 @@ TEST_F(KeyboardTest, WithAProjectTaskShownToo)
 
 TEST_F(KeyboardTest, TabLeavesThePairList)
 {
-    ProjectSettings settings = projectModel().settings();
-    settings.DirPairs = {{QStringLiteral("/a"), QStringLiteral("/x")}, {QStringLiteral("/b"), QStringLiteral("/y")}};
-    projectModel().replaceSettings(settings);
-    control<QTabWidget>(QStringLiteral("PageControlRobocopy"))->setCurrentIndex(0);
-    auto* pairs = control<QTableWidget>(QStringLiteral("ListViewDirPairs"));
-    pairs->setFocus();
+    QTableWidget* pairs = focusedPairList();
     pairs->setCurrentCell(0, 0);
     QTest::keyClick(pairs, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), pairs);
@@ -208,12 +215,7 @@ TEST_F(KeyboardTest, EnterAddsAFilterEntryAndDeleteRemovesTheSelection)
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(projectModel().settings().RobocopyExcludeFiles, QStringList{QStringLiteral("*.tmp")});
 
-    ProjectSettings settings = projectModel().settings();
-    settings.DirPairs = {{QStringLiteral("/a"), QStringLiteral("/x")}, {QStringLiteral("/b"), QStringLiteral("/y")}};
-    projectModel().replaceSettings(settings);
-    control<QTabWidget>(QStringLiteral("PageControlRobocopy"))->setCurrentIndex(0);
-    auto* pairs = control<QTableWidget>(QStringLiteral("ListViewDirPairs"));
-    pairs->setFocus();
+    QTableWidget* pairs = focusedPairList();
     pairs->selectRow(1);
     QTest::keyClick(pairs, Qt::Key_Delete);
     ASSERT_EQ(projectModel().settings().DirPairs.size(), 1);

@@ -1,5 +1,6 @@
 #include "UpdateTestPeers.h"
 
+#include "ClosedPort.h"
 #include "RecordingFrontEnd.h"
 #include "support/AppState.h"
 #include "update/HttpGet.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 
@@ -156,10 +156,8 @@ TEST_F(UpdateCheckTest, AnUnreachableOrUnreadableInformationIsToldWithItsReason)
 // A port where nothing listens fails at once, with the connection's reason.
 TEST_F(UpdateCheckTest, AClosedPortIsToldAsAFailure)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const quint16 port = ClosedPort();
+    ASSERT_NE(port, 0);
     settings.informationUrl = QUrl(QStringLiteral("https://127.0.0.1:%1/files/tralvisync.update").arg(port));
     EXPECT_FALSE(CheckForUpdate(settings, hooks));
     ASSERT_EQ(frontEnd.messages.size(), 1);
